@@ -1,0 +1,210 @@
+// The shared vocabulary: enumerations, bounded integer types, the language table
+// and the process-wide overlay counters.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "orvista/platform/Classes.h"
+#include "orvista/platform/Graphics.h"
+#include "orvista/platform/SysUtils.h"
+
+namespace orvista {
+
+// Platform names that the system's public interface uses.
+using platform::EAssertionFailed;
+using platform::EAssignError;
+using platform::EConvertError;
+using platform::EInvalidCast;
+using platform::EListError;
+using platform::Exception;
+using platform::TCollection;
+using platform::TCollectionItem;
+using platform::TCollectionNotification;
+using platform::TColor;
+using platform::TComponent;
+using platform::TFont;
+using platform::TObject;
+using platform::TOwnedCollection;
+using platform::TPersistent;
+using platform::TStringList;
+using platform::TStrings;
+
+enum TGeocodingResult : uint8_t {
+  erOk,
+  erZeroResults,
+  erOverQueryLimit,
+  erRequestDenied,
+  erInvalidRequest,
+  erOtherProblem
+};
+
+enum TLocationType : uint8_t {
+  ltRoofTop,
+  ltRangeInterpolated,
+  ltGeometricCenter,
+  ltApproximate,
+  ltNotInitialize
+};
+
+enum TErrorType : uint8_t {
+  etZAverProblem,
+  etScreenshotProblem,
+  etJavascriptError,
+  etNotValidMarker,
+  etStreetViewUnknownError,
+  etStreetViewNoResults
+};
+
+enum TControlPosition : uint8_t {
+  cpTopRight,
+  cpTopLeft,
+  cpTopCenter,
+  cpBottomRight,
+  cpBottomLeft,
+  cpBottomCenter,
+  cpLeftBottom,
+  cpLeftCenter,
+  cpLeftTop,
+  cpRightBottom,
+  cpRightCenter,
+  cpRightTop
+};
+
+enum TMapType : uint8_t { mtDefault, mtSatellite, mtHybrid, mtTerrain };
+
+enum TControlsType : uint8_t { ctDefault, ctAndroid, ctSmall, ctZoomPan };
+
+enum TZoomStyle : uint8_t { zsDefault, zsSmall, zsLarge };
+
+enum TImgType : uint8_t { itBitmap, itJpeg, itPng };
+
+enum TMapTypeStyle : uint8_t { mtsDefault, mtsDropDownMenu, mtsHorizontalBar };
+
+enum TLanguageName : uint8_t {
+  lnDefault,
+  lnArabic,
+  lnBasque,
+  lnBulgarian,
+  lnBengali,
+  lnCatalan,
+  lnCzech,
+  lnDanish,
+  lnGerman,
+  lnGreek,
+  lnEnglish,
+  lnEnglish_Australian,
+  lnEnglish_GreatBritain,
+  lnSpanish,
+  lnFarsi,
+  lnFinnish,
+  lnFilipino,
+  lnFrench,
+  lnGalician,
+  lnGujarati,
+  lnHindi,
+  lnCroatian,
+  lnHungarian,
+  lnIndonesian,
+  lnItalian,
+  lnHebrew,
+  lnJapanese,
+  lnKannada,
+  lnKorean,
+  lnLithuanian,
+  lnLatvian,
+  lnMalayalam,
+  lnMarathi,
+  lnDutch,
+  lnNorwegian,
+  lnPolish,
+  lnPortuguese,
+  lnPortuguese_Brazil,
+  lnPortuguese_Portugal,
+  lnRomanian,
+  lnRussian,
+  lnSlovak,
+  lnSlovenian,
+  lnSerbian,
+  lnSwedish,
+  lnTagalog,
+  lnTamil,
+  lnTelugu,
+  lnThai,
+  lnTurkish,
+  lnUkrainian,
+  lnVietnamese,
+  lnChinese_Simplified,
+  lnChinese_Tradtional
+};
+
+// The language codes, in the order of TLanguageName.
+enum TLanguageCode : uint8_t {
+  xx, ar, eu, bg, bn, ca, cs, da, de, el, en, en_AU, en_GB, es, fa, fi, fil, fr,
+  gl, gu, hi, hr, hu, id, it, iw, ja, kn, ko, lt, lv, ml, mr, nl, no, pl, pt,
+  pt_BR, pt_PT, ro, ru, sk, sl, sr, sv, tl, ta, te, th, tr, uk, vi, zh_CN, zh_TW
+};
+
+inline constexpr int kLanguageCount = 54;
+
+enum TWeatherTemperatures : uint8_t { wtCelsius, wtFahrenheit };
+
+enum TWeatherLabelColor : uint8_t { wlcBlack, wlcWhite };
+
+enum TWeatherWindSpeed : uint8_t { wwsKilometersPerHour, wwsMetersPerSecond, wwsMilesPerHour };
+
+enum TSymbolType : uint8_t {
+  stBackwardClosedArrow,
+  stBackwardOpenArrow,
+  stCircle,
+  stForwardClosedArrow,
+  stForwardOpenArrow
+};
+
+enum TDistanceType : uint8_t { dtPixels, dtPercentage };
+
+enum TTravelMode : uint8_t { tmDriving, tmWalking, tmBicycling };
+
+enum TPolygonType : uint8_t { ptPath, ptCircle, ptRectangle };
+
+enum TUnits : uint8_t { usMetric, usImperial };
+
+// Bounded integer types: the range is a promise of the designer, not a check.
+using TZoomMap = uint8_t;           // 0 to 21
+using TZoomStreetView = uint8_t;    // 0 to 5
+using THeadingStreetView = uint16_t; // 0 to 360
+using TPitchStreetView = int8_t;    // -90 to 90
+
+// The code of a language: the TLanguageCode name with "_" shown as "-"
+// ("en-GB", "zh-TW"). lnDefault has none: the result is empty and callers send
+// no language parameter at all.
+std::string_view LanguageCode(TLanguageName Language);
+
+// The name of a TLanguageCode value as declared ("en_GB", "xx").
+std::string_view LanguageCodeName(TLanguageCode Code);
+
+// Process-wide overlay counters shared by every map control and session.
+inline std::atomic<int32_t> TPolylineCount{0};
+inline std::atomic<int32_t> TPolygonCount{0};
+
+// Whether the directions step reader strips HTML from step instructions. Each
+// directions request sets it for its own thread for the time of its parse (see
+// TDirectionsStripScope), so requests of concurrent sessions never mix.
+inline thread_local bool TDirectionsStripHTML = false;
+
+// Sets TDirectionsStripHTML for the current thread and restores it on leaving.
+class TDirectionsStripScope {
+public:
+  explicit TDirectionsStripScope(bool Strip) : FSaved(TDirectionsStripHTML) {
+    TDirectionsStripHTML = Strip;
+  }
+  ~TDirectionsStripScope() { TDirectionsStripHTML = FSaved; }
+  TDirectionsStripScope(const TDirectionsStripScope&) = delete;
+  TDirectionsStripScope& operator=(const TDirectionsStripScope&) = delete;
+
+private:
+  bool FSaved;
+};
+
+} // namespace orvista

@@ -1,0 +1,64 @@
+// Geographic value classes and the conversions of values into URL and script text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "orvista/IWOrvistaCommon.h"
+
+namespace orvista {
+
+// One geographic point, in degrees. No range check; no assignment from another
+// TLocation (callers copy the two values).
+class TLocation : public TPersistent {
+public:
+  TLocation() = default;
+  std::string ClassName() const override { return "TLocation"; }
+  double Latitude() const { return FLatitude; }
+  void SetLatitude(double Value) { FLatitude = Value; }
+  double Longitude() const { return FLongitude; }
+  void SetLongitude(double Value) { FLongitude = Value; }
+
+private:
+  double FLatitude = 0;
+  double FLongitude = 0;
+};
+
+// A rectangle on the map given by its north-east and south-west corners, which
+// live exactly as long as the bounds and are edited in place.
+class TBounds : public TPersistent {
+public:
+  TBounds();
+  ~TBounds() override;
+  std::string ClassName() const override { return "TBounds"; }
+  TLocation* NorthEast() const { return FNorthEast.get(); }
+  TLocation* SouthWest() const { return FSouthWest.get(); }
+
+private:
+  std::unique_ptr<TLocation> FNorthEast;
+  std::unique_ptr<TLocation> FSouthWest;
+};
+
+// Text made safe as one value of a URL query: UTF-8 bytes outside the unreserved
+// set are percent-encoded with upper-case hex digits, "=" becomes "%3D"; "," stays.
+std::string URLEncode(std::string_view Text);
+
+// "#RRGGBB" of a colour, system colours resolved to their RGB value.
+std::string ColorToHTML(TColor Color);
+
+// A coordinate as a script literal, in the general decimal form.
+std::string ConvertCoordinateToString(double Value);
+
+// An opacity on the scale 0..255 as a script literal on the scale 0..1, rounded to
+// two decimals; not clamped.
+std::string Convert255To1(int32_t Value);
+
+// The general decimal form: at most 15 significant digits, correctly rounded,
+// trailing zeros removed, "." as separator in every locale; fixed notation for 0 and
+// for magnitudes from 0.00001 up with at most 15 integer digits, else "1E-6" style.
+std::string FormatGeneral(double Value);
+// Appends the general decimal form to Out (the allocation-free form for hot paths).
+void AppendGeneral(std::string& Out, double Value);
+
+} // namespace orvista

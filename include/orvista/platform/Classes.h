@@ -1,0 +1,190 @@
+// The component object model: persistent objects, components with owners,
+// collections with change hooks, and text lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvista/platform/SysUtils.h"
+
+namespace orvista::platform {
+
+class TObject {
+public:
+  virtual ~TObject() = default;
+  // The class name as the object model reports it (used in error messages).
+  virtual std::string ClassName() const { return "TObject"; }
+};
+
+// An object whose settings can be copied from another with Assign.
+class TPersistent : public TObject {
+public:
+  std::string ClassName() const override { return "TPersistent"; }
+  // Copies the settings of Source. The base form asks Source to assign itself
+  // to this object and fails with EAssignError when neither side knows how.
+  virtual void Assign(const TPersistent* Source);
+  // The object that owns this one in the object model, if any.
+  virtual TPersistent* GetOwner() const { return nullptr; }
+
+protected:
+  virtual void AssignTo(TPersistent* Dest) const;
+};
+
+// A named object that may own other components: an owner destroys what it owns.
+class TComponent : public TPersistent {
+public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  std::string ClassName() const override { return "TComponent"; }
+  TComponent* Owner() const { return FOwner; }
+  TPersistent* GetOwner() const override { return FOwner; }
+
+  const std::string& Name() const { return FName; }
+  virtual void SetName(const std::string& Value) { FName = Value; }
+  intptr_t Tag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int Index) const;
+
+private:
+  void InsertComponent(TComponent* Component);
+  void RemoveComponent(TComponent* Component);
+
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  intptr_t FTag = 0;
+  std::vector<TComponent*> FComponents;
+  bool FDestroying = false;
+};
+
+class TCollection;
+
+enum TCollectionNotification : uint8_t { cnAdded, cnExtracting, cnDeleting };
+
+// One entry of a collection. Its index is its current position.
+class TCollectionItem : public TPersistent {
+public:
+  explicit TCollectionItem(TCollection* Collection) : FCollection(Collection) {}
+  ~TCollectionItem() override = default;
+  std::string ClassName() const override { return "TCollectionItem"; }
+
+  TCollection* Collection() const { return FCollection; }
+  int Index() const;
+  virtual void SetIndex(int Value);
+  int ID() const { return FID; }
+  TPersistent* GetOwner() const override;
+
+protected:
+  // Reports a change of this item (or of all items) to the collection's Update hook,
+  // unless the collection is inside an update block.
+  void Changed(bool AllItems);
+
+private:
+  friend class TCollection;
+  TCollection* FCollection;
+  int FID = 0;
+};
+
+// An ordered list of items that owns them and tells itself of every change.
+class TCollection : public TPersistent {
+public:
+  TCollection() = default;
+  ~TCollection() override;
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
+  std::string ClassName() const override { return "TCollection"; }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int Index);
+  // Deletes one item: the Notify hook hears cnDeleting, then cnExtracting while the
+  // item is still in the list, then the item is removed and destroyed.
+  void Delete(int Index);
+  // Removes every item, last first; each one is extracted while still in the list.
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+  TCollectionItem* Items(int Index) const;
+  // Copies the items of another collection of the same kind, item by item.
+  void Assign(const TPersistent* Source) override;
+
+protected:
+  // Builds a new item of the collection's item class (not yet inserted).
+  virtual std::unique_ptr<TCollectionItem> CreateItem() = 0;
+  // An item reported a change of itself; null for the whole collection.
+  virtual void Update(TCollectionItem* Item) { (void)Item; }
+  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) {
+    (void)Item;
+    (void)Action;
+  }
+  void Changed();
+
+private:
+  friend class TCollectionItem;
+  void InsertItem(std::unique_ptr<TCollectionItem> Item);
+  void MoveItem(int From, int To);
+  // Extracts the item (hook first, item still listed) and gives back its ownership.
+  std::unique_ptr<TCollectionItem> ExtractItem(int Index);
+
+  std::vector<std::unique_ptr<TCollectionItem>> FItems;
+  int FUpdateCount = 0;
+  int FNextID = 0;
+};
+
+// A collection that knows the object owning it.
+class TOwnedCollection : public TCollection {
+public:
+  explicit TOwnedCollection(TPersistent* AOwner) : FOwner(AOwner) {}
+  TPersistent* GetOwner() const override { return FOwner; }
+
+private:
+  TPersistent* FOwner;
+};
+
+// An abstract list of text lines.
+class TStrings : public TPersistent {
+public:
+  std::string ClassName() const override { return "TStrings"; }
+  virtual int Count() const = 0;
+  virtual const std::string& Strings(int Index) const = 0;
+  virtual void SetStrings(int Index, const std::string& Value) = 0;
+  const std::string& operator[](int Index) const { return Strings(Index); }
+  virtual int Add(const std::string& S) = 0;
+  virtual void Insert(int Index, const std::string& S) = 0;
+  virtual void Delete(int Index) = 0;
+  virtual void Clear() = 0;
+  int IndexOf(std::string_view S) const;
+  // The lines, each followed by a carriage return and line feed.
+  std::string Text() const;
+  // Replaces the lines by those of Value, cut at CR LF, LF or CR.
+  void SetText(std::string_view Value);
+  void Assign(const TPersistent* Source) override;
+};
+
+class TStringList : public TStrings {
+public:
+  TStringList() = default;
+  TStringList(std::initializer_list<std::string> Lines) : FLines(Lines) {}
+  std::string ClassName() const override { return "TStringList"; }
+  int Count() const override { return static_cast<int>(FLines.size()); }
+  const std::string& Strings(int Index) const override;
+  void SetStrings(int Index, const std::string& Value) override;
+  int Add(const std::string& S) override;
+  void Insert(int Index, const std::string& S) override;
+  void Delete(int Index) override;
+  void Clear() override { FLines.clear(); }
+  const std::vector<std::string>& Lines() const { return FLines; }
+
+private:
+  std::vector<std::string> FLines;
+};
+
+} // namespace orvista::platform

@@ -1,0 +1,130 @@
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "orvista/IWOrvistaCommonFunctions.h"
+
+namespace orvista {
+
+TBounds::TBounds()
+    : FNorthEast(std::make_unique<TLocation>()), FSouthWest(std::make_unique<TLocation>()) {}
+
+TBounds::~TBounds() {
+  FNorthEast.reset();
+  FSouthWest.reset();
+}
+
+namespace {
+bool StaysUnencoded(unsigned char C) {
+  if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9')) return true;
+  switch (C) {
+  case '-': case '.': case '_': case '~': case ',': case ':': case '/': case '@':
+  case '!': case '*': case '\'': case '(': case ')': case ';': case '$': case '?':
+    return true;
+  default:
+    return false;
+  }
+}
+constexpr char kHex[] = "0123456789ABCDEF";
+} // namespace
+
+std::string URLEncode(std::string_view Text) {
+  std::string Result;
+  Result.reserve(Text.size() + Text.size() / 2);
+  for (unsigned char C : Text) {
+    if (StaysUnencoded(C)) {
+      Result += static_cast<char>(C);
+    } else {
+      // "=" is left alone by the query encoder and then written as "%3D"; both
+      // steps give the same text as encoding it here.
+      Result += '%';
+      Result += kHex[C >> 4];
+      Result += kHex[C & 0xF];
+    }
+  }
+  return Result;
+}
+
+std::string ColorToHTML(TColor Color) {
+  auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
+  char Text[8] = {'#',
+                  kHex[(RGB >> 4) & 0xF],  kHex[RGB & 0xF],
+                  kHex[(RGB >> 12) & 0xF], kHex[(RGB >> 8) & 0xF],
+                  kHex[(RGB >> 20) & 0xF], kHex[(RGB >> 16) & 0xF],
+                  '\0'};
+  return std::string(Text, 7);
+}
+
+void AppendGeneral(std::string& Out, double Value) {
+  if (Value == 0 || !std::isfinite(Value)) {
+    if (std::isnan(Value)) Out += "NAN";
+    else if (std::isinf(Value)) Out += Value > 0 ? "INF" : "-INF";
+    else Out += '0';
+    return;
+  }
+  // 15 significant digits, correctly rounded: "d.dddddddddddddde±XXX".
+  char Buffer[40];
+  auto [End, Ec] =
+      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, 14);
+  (void)Ec;
+  const char* P = Buffer;
+  bool Negative = *P == '-';
+  if (Negative) ++P;
+  char Digits[16];
+  int DigitCount = 0;
+  Digits[DigitCount++] = *P++;
+  if (*P == '.') {
+    ++P;
+    while (*P != 'e') Digits[DigitCount++] = *P++;
+  }
+  ++P; // 'e'
+  int Exponent = 0;
+  std::from_chars(*P == '+' ? P + 1 : P, End, Exponent);
+  while (DigitCount > 1 && Digits[DigitCount - 1] == '0') --DigitCount;
+
+  if (Negative) Out += '-';
+  if (Exponent < -5 || Exponent > 14) {
+    Out += Digits[0];
+    if (DigitCount > 1) {
+      Out += '.';
+      Out.append(Digits + 1, static_cast<size_t>(DigitCount - 1));
+    }
+    Out += 'E';
+    char ExpText[8];
+    auto [ExpEnd, ExpEc] = std::to_chars(ExpText, ExpText + sizeof ExpText, Exponent);
+    (void)ExpEc;
+    Out.append(ExpText, ExpEnd);
+    return;
+  }
+  if (Exponent < 0) {
+    Out += "0.";
+    Out.append(static_cast<size_t>(-Exponent - 1), '0');
+    Out.append(Digits, static_cast<size_t>(DigitCount));
+    return;
+  }
+  int IntegerDigits = Exponent + 1;
+  if (DigitCount <= IntegerDigits) {
+    Out.append(Digits, static_cast<size_t>(DigitCount));
+    Out.append(static_cast<size_t>(IntegerDigits - DigitCount), '0');
+    return;
+  }
+  Out.append(Digits, static_cast<size_t>(IntegerDigits));
+  Out += '.';
+  Out.append(Digits + IntegerDigits, static_cast<size_t>(DigitCount - IntegerDigits));
+}
+
+std::string FormatGeneral(double Value) {
+  std::string Result;
+  AppendGeneral(Result, Value);
+  return Result;
+}
+
+std::string ConvertCoordinateToString(double Value) { return FormatGeneral(Value); }
+
+std::string Convert255To1(int32_t Value) {
+  long double Scaled = static_cast<long double>(Value) * (1.0L / 255.0L) * 100.0L;
+  auto Hundredths = static_cast<int64_t>(std::llrint(Scaled));
+  return FormatGeneral(static_cast<double>(Hundredths) / 100.0);
+}
+
+} // namespace orvista

@@ -1,0 +1,61 @@
+#include "orvista/platform/Settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+
+namespace orvista::platform {
+
+namespace {
+std::mutex GSettingsMutex;
+std::shared_ptr<const TSettings> GSettings;
+
+void ReadText(const char* Name, std::string& Target) {
+  if (const char* Value = std::getenv(Name)) Target = Value;
+}
+
+template <typename Number> void ReadNumber(const char* Name, Number& Target) {
+  const char* Value = std::getenv(Name);
+  if (Value == nullptr || *Value == '\0') return;
+  std::string_view Text(Value);
+  Number Parsed{};
+  auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Parsed);
+  if (Ec == std::errc() && Ptr == Text.data() + Text.size()) Target = Parsed;
+}
+} // namespace
+
+TSettings SettingsFromEnvironment() {
+  TSettings S;
+  S.WebDir = std::string(ORVISTA_SOURCE_DIR) + "/web";
+  ReadText("ORVISTA_MAPS_ENDPOINT", S.MapsEndpoint);
+  ReadText("ORVISTA_MAPS_API_KEY", S.MapsApiKey);
+  ReadText("ORVISTA_DIRECTIONS_ENDPOINT", S.DirectionsEndpoint);
+  ReadText("ORVISTA_GEOCODING_ENDPOINT", S.GeocodingEndpoint);
+  ReadNumber("ORVISTA_HTTP_CONNECT_TIMEOUT_MS", S.HttpConnectTimeoutMs);
+  ReadNumber("ORVISTA_HTTP_TIMEOUT_MS", S.HttpTotalTimeoutMs);
+  ReadText("ORVISTA_HOST_ADDRESS", S.HostAddress);
+  ReadNumber("ORVISTA_HOST_PORT", S.HostPort);
+  ReadNumber("ORVISTA_HOST_THREADS", S.HostThreads);
+  ReadNumber("ORVISTA_MAX_SESSIONS", S.MaxSessions);
+  ReadNumber("ORVISTA_SESSION_IDLE_SECONDS", S.SessionIdleSeconds);
+  ReadNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
+  ReadNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
+  ReadText("ORVISTA_WEB_DIR", S.WebDir);
+  ReadText("ORVISTA_LEAFLET_DIR", S.LeafletDir);
+  ReadText("ORVISTA_TILE_URL", S.TileUrl);
+  return S;
+}
+
+std::shared_ptr<const TSettings> Settings() {
+  std::lock_guard Lock(GSettingsMutex);
+  if (!GSettings) GSettings = std::make_shared<const TSettings>(SettingsFromEnvironment());
+  return GSettings;
+}
+
+void SetSettings(TSettings Value) {
+  auto Fresh = std::make_shared<const TSettings>(std::move(Value));
+  std::lock_guard Lock(GSettingsMutex);
+  GSettings = std::move(Fresh);
+}
+
+} // namespace orvista::platform

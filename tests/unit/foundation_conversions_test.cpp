@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "orvista/IWOrvistaCommonFunctions.h"
+#include "support/TestSupport.h"
+
+using namespace orvista;
+
+struct GeneralCase {
+  double Value;
+  const char* Text;
+};
+
+TEST(GeneralDecimalForm, FollowsTheRuleUnderEverySeparator) {
+  const GeneralCase Cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {10, "10"},
+      {48.85904, "48.85904"},
+      {-122.5, "-122.5"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.333333333333333"},   // 16+ significant digits cut to 15
+      {2.0 / 3.0, "0.666666666666667"},   // and rounded, not truncated
+      {123456.78901234567, "123456.789012346"},
+      {0.00001, "0.00001"},               // lower switch point: still fixed
+      {0.000009999999999999999, "0.00001"}, // rounds up onto it
+      {0.000001, "1E-6"},
+      {-1.25e-7, "-1.25E-7"},
+      {999999999999999.0, "999999999999999"}, // 15 integer digits: fixed
+      {1e15, "1E15"},                          // 16 integer digits: exponent
+      {1234567890123456789.0, "1.23456789012346E18"},
+      {1e100, "1E100"},
+      {52.52, "52.52"},
+      {13.405, "13.405"},
+  };
+  for (char Separator : {'.', ','}) {
+    test::ScopedDecimalSeparator Scope(Separator);
+    for (const auto& Case : Cases)
+      EXPECT_EQ(FormatGeneral(Case.Value), Case.Text) << "value " << Case.Value;
+    EXPECT_EQ(ConvertCoordinateToString(48.85904), "48.85904");
+  }
+}
+
+TEST(Convert255To1, GivesTheScaleTable) {
+  const std::pair<int32_t, const char*> Cases[] = {
+      {255, "1"}, {128, "0.5"}, {100, "0.39"}, {2, "0.01"}, {1, "0"},
+      {0, "0"},   {510, "2"},   {-255, "-1"},  {64, "0.25"},
+  };
+  test::ScopedDecimalSeparator Scope(',');
+  for (auto [Value, Text] : Cases) EXPECT_EQ(Convert255To1(Value), Text) << Value;
+}
+
+TEST(URLEncode, EncodesWhatCannotStandInAQueryValue) {
+  EXPECT_EQ(URLEncode("a=b"), "a%3Db");
+  EXPECT_EQ(URLEncode(""), "");
+  EXPECT_EQ(URLEncode("52.52,13.405"), "52.52,13.405");
+  EXPECT_EQ(URLEncode("Unter den Linden 1, Berlin"), "Unter%20den%20Linden%201,%20Berlin");
+  EXPECT_EQ(URLEncode("M\xC3\xBCnchen"), "M%C3%BCnchen");
+  EXPECT_EQ(URLEncode("100% & #1 + \"x\" <y>"), "100%25%20%26%20%231%20%2B%20%22x%22%20%3Cy%3E");
+  EXPECT_EQ(URLEncode("a\nb\x7F"), "a%0Ab%7F");
+}
+
+TEST(ColorToHTML, WritesRedGreenBlue) {
+  EXPECT_EQ(ColorToHTML(platform::clBlack), "#000000");
+  EXPECT_EQ(ColorToHTML(platform::clWhite), "#FFFFFF");
+  EXPECT_EQ(ColorToHTML(0x0000FF), "#FF0000");
+  EXPECT_EQ(ColorToHTML(0x123456), "#563412");
+  EXPECT_EQ(ColorToHTML(0x7F123456), "#563412"); // the high byte is ignored
+}
+
+TEST(ColorToHTML, ResolvesSystemColours) {
+  EXPECT_EQ(ColorToHTML(platform::clWindow), "#FFFFFF");
+  EXPECT_EQ(ColorToHTML(platform::clBtnFace), "#F0F0F0");
+  EXPECT_EQ(ColorToHTML(platform::clHighlight), "#3399FF");
+  // Every system colour resolves to a plain value, never to its 0xFF marker.
+  for (int Index = 0; Index < 256; ++Index) {
+    TColor Resolved = platform::ColorToRGB(platform::SystemColor(static_cast<uint8_t>(Index)));
+    EXPECT_EQ(static_cast<uint32_t>(Resolved) & 0xFF000000u, 0u) << Index;
+  }
+}
+
+TEST(Bounds, StartsAtZeroWithOwnCorners) {
+  TBounds Bounds;
+  ASSERT_NE(Bounds.NorthEast(), Bounds.SouthWest());
+  EXPECT_EQ(Bounds.NorthEast()->Latitude(), 0);
+  EXPECT_EQ(Bounds.NorthEast()->Longitude(), 0);
+  EXPECT_EQ(Bounds.SouthWest()->Latitude(), 0);
+  EXPECT_EQ(Bounds.SouthWest()->Longitude(), 0);
+  // A location cannot be assigned from another: callers copy the two values.
+  TLocation A, B;
+  EXPECT_THROW(A.Assign(&B), EAssignError);
+}
+
+TEST(LanguageCode, FollowsTheTable) {
+  EXPECT_EQ(LanguageCode(lnDefault), "");
+  EXPECT_EQ(LanguageCode(lnChinese_Tradtional), "zh-TW");
+  EXPECT_EQ(LanguageCode(lnEnglish_GreatBritain), "en-GB");
+  EXPECT_EQ(LanguageCode(lnHebrew), "iw");
+  EXPECT_EQ(LanguageCode(lnFilipino), "fil");
+  EXPECT_EQ(LanguageCode(lnTagalog), "tl");
+  EXPECT_EQ(LanguageCodeName(zh_TW), "zh_TW");
+  EXPECT_EQ(static_cast<int>(lnChinese_Tradtional), 53);
+  EXPECT_EQ(static_cast<int>(zh_TW), 53);
+  static_assert(sizeof(TLanguageName) == 1 && sizeof(TMapType) == 1 && sizeof(TErrorType) == 1);
+}
