@@ -102,3 +102,11 @@ TEST(LanguageCode, FollowsTheTable) {
   EXPECT_EQ(static_cast<int>(zh_TW), 53);
   static_assert(sizeof(TLanguageName) == 1 && sizeof(TMapType) == 1 && sizeof(TErrorType) == 1);
 }
+
+TEST(ScriptString, EscapesWhatWouldEndOrBreakTheString) {
+  EXPECT_EQ(ScriptString("plain"), "plain");
+  EXPECT_EQ(ScriptString("a\"b\\c\r\nd"), "a\\\"b\\\\c\\r\\nd");
+  EXPECT_EQ(ScriptString("it's"), "it's");
+  EXPECT_EQ(ScriptString("</script>"), "<\\/script>");
+  EXPECT_EQ(SingleQuotedScriptString("it's \"x\"\\"), "it\\'s \"x\"\\\\");
+}
