@@ -1,0 +1,176 @@
+#include "orvista/platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <csignal>
+#include <mutex>
+
+#include "orvista/platform/Settings.h"
+
+namespace orvista::platform {
+
+namespace {
+
+// The transfer library must be set up once, before any thread uses it; a write to
+// a closed connection must not kill the process.
+CURLcode GlobalInit() {
+  static std::once_flag Once;
+  static CURLcode Code = CURLE_OK;
+  std::call_once(Once, [] {
+    struct sigaction Current {};
+    if (sigaction(SIGPIPE, nullptr, &Current) == 0 && Current.sa_handler == SIG_DFL)
+      std::signal(SIGPIPE, SIG_IGN);
+    Code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
+  return Code;
+}
+
+// One easy handle per thread: reset before each request, it keeps its connection
+// and name caches between requests of that thread.
+class TThreadHandle {
+public:
+  ~TThreadHandle() {
+    if (FHandle != nullptr) curl_easy_cleanup(FHandle);
+  }
+  CURL* Get() {
+    if (FHandle == nullptr)
+      FHandle = curl_easy_init();
+    else
+      curl_easy_reset(FHandle);
+    return FHandle;
+  }
+
+private:
+  CURL* FHandle = nullptr;
+};
+
+thread_local TThreadHandle GThreadHandle;
+
+class THeaderList {
+public:
+  ~THeaderList() { curl_slist_free_all(FList); }
+  bool Add(const std::string& Line) {
+    curl_slist* Next = curl_slist_append(FList, Line.c_str());
+    if (Next == nullptr) return false;
+    FList = Next;
+    return true;
+  }
+  curl_slist* Get() const { return FList; }
+
+private:
+  curl_slist* FList = nullptr;
+};
+
+size_t AppendBody(char* Data, size_t Size, size_t Count, void* Target) {
+  static_cast<std::string*>(Target)->append(Data, Size * Count);
+  return Size * Count;
+}
+
+bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
+  if (Text.size() < Prefix.size()) return false;
+  for (size_t I = 0; I < Prefix.size(); ++I) {
+    char C = Text[I];
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    if (C != Prefix[I]) return false;
+  }
+  return true;
+}
+
+bool CallerSends(const std::vector<std::string>& Headers, std::string_view Name) {
+  for (const std::string& Line : Headers)
+    if (StartsWithNoCase(Line, Name)) return true;
+  return false;
+}
+
+THttpResult Failure(int Code, std::string Message) {
+  THttpResult Result;
+  Result.ErrorCode = Code;
+  Result.ErrorMessage = std::move(Message);
+  return Result;
+}
+
+} // namespace
+
+std::vector<std::string> HeaderLines(std::string_view Block) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start <= Block.size()) {
+    size_t End = Block.find_first_of("\r\n", Start);
+    if (End == std::string_view::npos) End = Block.size();
+    if (End > Start) Lines.emplace_back(Block.substr(Start, End - Start));
+    if (End < Block.size() && Block[End] == '\r' && End + 1 < Block.size() &&
+        Block[End + 1] == '\n')
+      ++End;
+    Start = End + 1;
+  }
+  return Lines;
+}
+
+THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options) {
+  if (GlobalInit() != CURLE_OK)
+    return Failure(CURLE_FAILED_INIT, "the HTTP client could not be initialised");
+  CURL* Handle = GThreadHandle.Get();
+  if (Handle == nullptr) return Failure(CURLE_FAILED_INIT, "no HTTP handle could be created");
+
+  const std::shared_ptr<const TSettings> Config = Settings();
+  THttpResult Result;
+  char ErrorText[CURL_ERROR_SIZE] = {};
+  THeaderList Headers;
+  // Ask every cache between here and the service for a fresh answer, unless the
+  // caller chose its own cache headers.
+  if (!CallerSends(Options.Headers, "cache-control:")) Headers.Add("Cache-Control: no-cache");
+  if (!CallerSends(Options.Headers, "pragma:")) Headers.Add("Pragma: no-cache");
+  for (const std::string& Line : Options.Headers) {
+    if (Line.empty() || Line.find_first_of("\r\n") != std::string::npos) continue;
+    Headers.Add(Line);
+  }
+
+  const std::string Target(Url);
+  curl_easy_setopt(Handle, CURLOPT_URL, Target.c_str());
+  curl_easy_setopt(Handle, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, ErrorText);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(Handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(Handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS,
+                   static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(Handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT_MS,
+                   Config->HttpConnectTimeoutMs > 0 ? Config->HttpConnectTimeoutMs : 0L);
+  curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS,
+                   Config->HttpTotalTimeoutMs > 0 ? Config->HttpTotalTimeoutMs : 0L);
+  curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, Headers.Get());
+  if (!Options.UserAgent.empty())
+    curl_easy_setopt(Handle, CURLOPT_USERAGENT, Options.UserAgent.c_str());
+  curl_easy_setopt(Handle, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Result.Body);
+
+  const CURLcode Code = curl_easy_perform(Handle);
+
+  curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &Result.Status);
+  if (char* Effective = nullptr;
+      curl_easy_getinfo(Handle, CURLINFO_EFFECTIVE_URL, &Effective) == CURLE_OK && Effective)
+    Result.EffectiveUrl = Effective;
+  if (char* Type = nullptr;
+      curl_easy_getinfo(Handle, CURLINFO_CONTENT_TYPE, &Type) == CURLE_OK && Type)
+    Result.ContentType = Type;
+  // The handle outlives this call: it must not keep pointers into it.
+  curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(Handle, CURLOPT_WRITEDATA, nullptr);
+
+  if (Code == CURLE_OK) {
+    Result.Reached = true;
+  } else {
+    Result.ErrorCode = static_cast<int>(Code);
+    Result.ErrorMessage = ErrorText[0] != '\0' ? ErrorText : curl_easy_strerror(Code);
+  }
+  return Result;
+}
+
+} // namespace orvista::platform

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fixtures/FixtureServer.h"
+#include "orvista/platform/HttpClient.h"
+
+using namespace orvista::platform;
+using orvista::test::FixtureRequest;
+using orvista::test::FixtureResponse;
+using orvista::test::FixtureServer;
+using orvista::test::ScopedSettings;
+
+namespace {
+std::string BinaryBody() {
+  // 2500 bytes with NULs and every byte value: nothing may be decoded or cut.
+  std::string Body;
+  for (int I = 0; I < 2500; ++I)
+    Body.push_back(static_cast<char>(I % 256));
+  return Body;
+}
+} // namespace
+
+TEST(HttpClient, ReturnsBodyStatusAndTypeExactly) {
+  FixtureServer Server;
+  Server.Answer("/data", FixtureResponse{200, "application/octet-stream", BinaryBody(), {}});
+  Server.Answer("/missing", FixtureResponse{404, "text/html", "<h1>not here</h1>", {}});
+
+  THttpResult Ok = HttpGet(Server.BaseUrl() + "/data?x=1");
+  EXPECT_TRUE(Ok.Reached);
+  EXPECT_TRUE(Ok.Succeeded());
+  EXPECT_EQ(Ok.Status, 200);
+  EXPECT_EQ(Ok.Body, BinaryBody());
+  EXPECT_EQ(Ok.ContentType, "application/octet-stream");
+
+  // An error status still delivers its page; deciding what it means is the caller's job.
+  THttpResult Missing = HttpGet(Server.BaseUrl() + "/missing");
+  EXPECT_TRUE(Missing.Reached);
+  EXPECT_FALSE(Missing.Succeeded());
+  EXPECT_EQ(Missing.Status, 404);
+  EXPECT_EQ(Missing.Body, "<h1>not here</h1>");
+}
+
+TEST(HttpClient, SendsNoCacheUserAgentAndCleanExtraHeaders) {
+  FixtureServer Server;
+  Server.Answer("/h", FixtureResponse{200, "text/plain", "ok", {}});
+
+  THttpGetOptions Options;
+  Options.UserAgent = "Probe/1.0";
+  Options.Headers = {"X-One: 1", "", "X-Two: a\r\nX-Injected: yes"};
+  ASSERT_TRUE(HttpGet(Server.BaseUrl() + "/h?q=a%20b", Options).Succeeded());
+  ASSERT_TRUE(HttpGet(Server.BaseUrl() + "/h").Succeeded());
+
+  auto Requests = Server.Requests();
+  ASSERT_EQ(Requests.size(), 2u);
+  const FixtureRequest& First = Requests[0];
+  EXPECT_EQ(First.Method, "GET");
+  EXPECT_EQ(First.Target, "/h?q=a%20b");
+  EXPECT_EQ(First.Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(First.Header("Pragma"), "no-cache");
+  EXPECT_EQ(First.Header("User-Agent"), "Probe/1.0");
+  EXPECT_EQ(First.Header("X-One"), "1");
+  EXPECT_FALSE(First.HasHeader("X-Two"));
+  EXPECT_FALSE(First.HasHeader("X-Injected"));
+  // Without a user agent none is sent; the cache headers always are.
+  EXPECT_FALSE(Requests[1].HasHeader("User-Agent"));
+  EXPECT_EQ(Requests[1].Header("Pragma"), "no-cache");
+}
+
+TEST(HttpClient, FollowsRedirectsOverHttpOnly) {
+  FixtureServer Server;
+  Server.Answer("/old", FixtureResponse{302, "text/plain", "", {{"Location", "/new"}}});
+  Server.Answer("/new", FixtureResponse{200, "text/plain", "moved here", {}});
+  Server.Answer("/to-file",
+                FixtureResponse{302, "text/plain", "", {{"Location", "file:///etc/passwd"}}});
+
+  THttpResult Moved = HttpGet(Server.BaseUrl() + "/old");
+  EXPECT_TRUE(Moved.Succeeded());
+  EXPECT_EQ(Moved.Body, "moved here");
+  EXPECT_EQ(Moved.EffectiveUrl, Server.BaseUrl() + "/new");
+
+  THttpResult ToFile = HttpGet(Server.BaseUrl() + "/to-file");
+  EXPECT_FALSE(ToFile.Reached);
+  EXPECT_NE(ToFile.ErrorCode, 0);
+  EXPECT_EQ(ToFile.Body.find("root:"), std::string::npos);
+}
+
+TEST(HttpClient, ReportsFailuresWithoutRaising) {
+  FixtureServer Server;
+  Server.Answer("/drop", FixtureResponse{200, "text/plain", "", {}, /*Disconnect=*/true});
+  struct Case {
+    const char* Name;
+    std::string Url;
+  } Cases[] = {
+      {"refused", "http://127.0.0.1:" + std::to_string(orvista::test::UnusedLoopbackPort()) + "/"},
+      {"other scheme", "file:///etc/passwd"},
+      {"malformed", "http://[bad"},
+      {"dropped connection", Server.BaseUrl() + "/drop"},
+  };
+  for (const Case& C : Cases) {
+    THttpResult Result = HttpGet(C.Url);
+    EXPECT_FALSE(Result.Reached) << C.Name;
+    EXPECT_FALSE(Result.Succeeded()) << C.Name;
+    EXPECT_NE(Result.ErrorCode, 0) << C.Name;
+    EXPECT_FALSE(Result.ErrorMessage.empty()) << C.Name;
+    EXPECT_TRUE(Result.Body.empty()) << C.Name;
+  }
+}
+
+TEST(HttpClient, StopsAtTheTotalTimeoutFromSettings) {
+  FixtureServer Server;
+  Server.Answer("/slow", [](const FixtureRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return FixtureResponse{200, "text/plain", "late", {}};
+  });
+  ScopedSettings Use([](TSettings& S) { S.HttpTotalTimeoutMs = 50; });
+  THttpResult Result = HttpGet(Server.BaseUrl() + "/slow");
+  EXPECT_FALSE(Result.Reached);
+  EXPECT_NE(Result.ErrorCode, 0);
+}
+
+TEST(HttpClient, ServesSeveralThreadsAtOnce) {
+  FixtureServer Server;
+  Server.Answer("/echo", [](const FixtureRequest& R) {
+    return FixtureResponse{200, "text/plain", R.Query, {}};
+  });
+  std::vector<std::thread> Threads;
+  std::vector<std::string> Bodies(8);
+  for (int T = 0; T < 8; ++T)
+    Threads.emplace_back([&, T] {
+      for (int I = 0; I < 5; ++I) {
+        THttpResult R = HttpGet(Server.BaseUrl() + "/echo?" + std::to_string(T));
+        if (R.Succeeded()) Bodies[T] += R.Body;
+      }
+    });
+  for (auto& Thread : Threads)
+    Thread.join();
+  for (int T = 0; T < 8; ++T)
+    EXPECT_EQ(Bodies[T], std::string(5, static_cast<char>('0' + T)));
+  EXPECT_EQ(Server.RequestCount(), 40u);
+}
+
+TEST(HttpClient, HeaderLinesCutsABlockAtAnyLineBreak) {
+  EXPECT_TRUE(HeaderLines("").empty());
+  EXPECT_EQ(HeaderLines("A: 1"), (std::vector<std::string>{"A: 1"}));
+  EXPECT_EQ(HeaderLines("A: 1\r\nB: 2\nC: 3\rD: 4\r\n\r\n"),
+            (std::vector<std::string>{"A: 1", "B: 2", "C: 3", "D: 4"}));
+}
