@@ -1,0 +1,180 @@
+// The base of every web control: its name in the page, position, size, colour
+// and font, and the operations through which the host renders it and hands it
+// the browser's values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "orvista/platform/Classes.h"
+#include "orvista/platform/Graphics.h"
+#include "orvista/platform/IWHTMLTag.h"
+#include "orvista/platform/SysUtils.h"
+
+namespace orvista::platform {
+
+class TIWBaseHTMLComponentContext;
+class TIWControl;
+class TIWForm;
+
+// A name that cannot serve as a control's HTML name (not an identifier, or
+// already taken by another control of the form).
+class EIWHTMLNameError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// True for [A-Za-z_][A-Za-z0-9_]*: the names that can be written into script
+// identifiers and element names without quoting.
+bool IsValidHTMLName(std::string_view AName);
+
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+// A set of TAnchorKind: bit (1 << kind).
+using TAnchors = uint8_t;
+inline constexpr TAnchors AnchorSet(std::initializer_list<TAnchorKind> Kinds) {
+  TAnchors Set = 0;
+  for (TAnchorKind Kind : Kinds)
+    Set = static_cast<TAnchors>(Set | (1u << Kind));
+  return Set;
+}
+inline constexpr bool HasAnchor(TAnchors Set, TAnchorKind Kind) {
+  return (Set >> Kind) & 1u;
+}
+
+// The common properties that an asynchronous response can carry for a control.
+// Each becomes one attribute of the control's XML tag; the client library applies
+// it to the control's container element.
+enum TIWAsyncProperty : uint8_t {
+  apVisible,   // "visible": "true" / "false" (CSS visibility)
+  apEnabled,   // "enabled": "true" / "false" (disables the inputs inside)
+  apLeft,      // "left": pixels
+  apTop,       // "top": pixels
+  apWidth,     // "width": pixels
+  apHeight,    // "height": pixels
+  apZIndex,    // "zindex": stacking order
+  apTabIndex,  // "tabindex": the control's TabOrder
+  apBGColor,   // "bgcolor": the web colour as #RRGGBB, empty for clNone (transparent)
+  apFontColor, // "fontcolor": the web font's colour as #RRGGBB
+  apFont,      // "font": CSS font shorthand of the web font, e.g. bold 8pt "Tahoma"
+};
+inline constexpr int IWAsyncPropertyCount = 11;
+using TIWAsyncProperties = uint16_t; // a set of TIWAsyncProperty: bit (1 << property)
+inline constexpr TIWAsyncProperties IWAllAsyncProperties = (1u << IWAsyncPropertyCount) - 1;
+
+// The control's side in the browser's client library.
+class TIWHTMLControlImplementation {
+public:
+  explicit TIWHTMLControlImplementation(TIWControl* AControl) : FControl(AControl) {}
+  virtual ~TIWHTMLControlImplementation() = default;
+  // The name of the page-global script object that stands for the control in the
+  // client library: the HTML name followed by "IWCL". The host declares it in the
+  // page before the control's markup.
+  virtual std::string GetIWCLName() const;
+
+private:
+  TIWControl* FControl;
+};
+
+// Converts a colour to CSS #RRGGBB (system colours resolved); "" for clNone and clDefault.
+std::string WebColorToCSS(TColor AColor);
+
+class TIWControl : public TComponent {
+public:
+  // A control whose owner is a form is one of that form's controls.
+  explicit TIWControl(TComponent* AOwner);
+  ~TIWControl() override;
+  std::string ClassName() const override { return "TIWControl"; }
+
+  // The control's name in the page (element names, script names, callback names).
+  // It is the component's Name until set on its own.
+  const std::string& HTMLName() const { return FHTMLName.empty() ? Name() : FHTMLName; }
+  // Refuses (EIWHTMLNameError) a name that is not an identifier or that another
+  // control of the same form already has.
+  void SetHTMLName(const std::string& Value);
+  void SetName(const std::string& Value) override;
+
+  // The form the control belongs to (its owner, when that is a form), or null.
+  TIWForm* Form() const { return FForm; }
+
+  TColor WebColor() const { return FWebColor; }
+  void SetWebColor(TColor Value);
+  TFont* WebFont() const { return FWebFont.get(); }
+  void SetWebFont(const TFont* Value);
+
+  int Left() const { return FLeft; }
+  void SetLeft(int Value);
+  int Top() const { return FTop; }
+  void SetTop(int Value);
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  int Height() const { return FHeight; }
+  void SetHeight(int Value);
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  int ZIndex() const { return FZIndex; }
+  void SetZIndex(int Value);
+
+  // Asks the host to show the control anew. Every setter above calls it; the host
+  // clears the mark once it has rendered the control (full page or asynchronous).
+  void Invalidate() { FInvalidated = true; }
+  bool Invalidated() const { return FInvalidated; }
+  void ClearInvalidated() { FInvalidated = false; }
+
+  // The value of the control's form field as the browser posted it, before a
+  // callback handler or a submit runs. The base keeps nothing.
+  virtual void SetValue(const std::string& AValue);
+  // A form submit that names this control, with the submit parameter. The base does nothing.
+  virtual void Submit(const std::string& AValue);
+  // The control's markup for a full page; owned by the caller. The base renders an empty DIV.
+  virtual std::unique_ptr<TIWHTMLTag> RenderHTML(TIWBaseHTMLComponentContext* AContext);
+  // The control's tag in an asynchronous response, or null for none. The base
+  // renders <control id="HTMLName" type="ClassName"> with every common property.
+  virtual std::unique_ptr<TIWXMLTag> RenderAsync(TIWBaseHTMLComponentContext* AContext);
+
+  TIWHTMLControlImplementation* HTMLControlImplementation() const { return FImplementation.get(); }
+
+  // The CSS declarations of the control's container: position, size, visibility,
+  // stacking, colour and font.
+  std::string ContainerStyle() const;
+
+protected:
+  // Adds the chosen common properties to the control's XML tag, in the order of
+  // TIWAsyncProperty.
+  void RenderAsyncCommonProperties(TIWBaseHTMLComponentContext* AContext, TIWXMLTag* ATag,
+                                   TIWAsyncProperties AProperties = IWAllAsyncProperties);
+
+private:
+  friend class TIWForm;
+  void CheckHTMLName(const std::string& Value) const;
+
+  std::string FHTMLName;
+  TIWForm* FForm = nullptr;
+  TColor FWebColor = clNone;
+  std::unique_ptr<TFont> FWebFont;
+  int FLeft = 0;
+  int FTop = 0;
+  int FWidth = 121;
+  int FHeight = 21;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors = AnchorSet({akLeft, akTop});
+  int FTabOrder = -1;
+  bool FVisible = true;
+  bool FEnabled = true;
+  int FZIndex = 0;
+  bool FInvalidated = true;
+  std::unique_ptr<TIWHTMLControlImplementation> FImplementation;
+};
+
+} // namespace orvista::platform

@@ -1,0 +1,45 @@
+// A form: one page of a session, holding its controls in creation order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvista/platform/Classes.h"
+
+namespace orvista::platform {
+
+class TIWApplication;
+class TIWControl;
+
+class TIWForm : public TComponent {
+public:
+  // Forms belong to their session; the owner is usually null.
+  explicit TIWForm(TComponent* AOwner = nullptr);
+  ~TIWForm() override;
+  std::string ClassName() const override { return "TIWForm"; }
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value) { FTitle = Value; }
+
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TIWControl* Controls(int Index) const;
+  // The control with that HTML name (exact match), or null.
+  TIWControl* FindControl(std::string_view AHTMLName) const;
+
+private:
+  friend class TIWControl;
+  void InsertControl(TIWControl* AControl);
+  void RemoveControl(TIWControl* AControl);
+
+  std::string FTitle = "Orvista";
+  std::vector<TIWControl*> FControls;
+};
+
+// Builds the form of a new session. The session object is passed so that the
+// form can register callbacks or read the session while it is built.
+using TIWFormFactory = std::function<std::unique_ptr<TIWForm>(TIWApplication* AApplication)>;
+
+} // namespace orvista::platform

@@ -1,0 +1,55 @@
+#include "platform/host/CallBackResponseWriter.h"
+
+namespace orvista::platform::host {
+
+namespace {
+constexpr std::string_view CDataOpen = "<![CDATA[";
+constexpr std::string_view CDataClose = "]]>";
+
+void AppendCData(std::string& Out, std::string_view Script) {
+  Out += CDataOpen;
+  std::size_t Run = 0;
+  for (std::size_t I = Script.find(CDataClose); I != std::string_view::npos;
+       I = Script.find(CDataClose, I + 1)) {
+    // "]]" ends this section, ">" starts the next one.
+    Out.append(Script.substr(Run, I + 2 - Run));
+    Out += CDataClose;
+    Out += CDataOpen;
+    Run = I + 2;
+  }
+  Out.append(Script.substr(Run));
+  Out += CDataClose;
+}
+} // namespace
+
+std::string_view UnwrapCData(std::string_view AScript) {
+  if (AScript.size() >= CDataOpen.size() + CDataClose.size() && AScript.starts_with(CDataOpen) &&
+      AScript.ends_with(CDataClose))
+    return AScript.substr(CDataOpen.size(), AScript.size() - CDataOpen.size() - CDataClose.size());
+  return AScript;
+}
+
+std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>& AControlTags,
+                                  const std::vector<std::string>& AScripts) {
+  std::size_t Size = 64;
+  for (const auto& Tag : AControlTags)
+    Size += Tag->RenderedSize() + 1;
+  for (const std::string& Script : AScripts)
+    Size += Script.size() + 40;
+  std::string Out;
+  Out.reserve(Size);
+  Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
+  for (const auto& Tag : AControlTags) {
+    Tag->RenderTo(Out);
+    Out += '\n';
+  }
+  for (const std::string& Script : AScripts) {
+    Out += "<execute>";
+    AppendCData(Out, UnwrapCData(Script));
+    Out += "</execute>\n";
+  }
+  Out += "</response>\n";
+  return Out;
+}
+
+} // namespace orvista::platform::host

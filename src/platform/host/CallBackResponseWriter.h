@@ -1,0 +1,26 @@
+// The XML document that answers an asynchronous callback.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvista/platform/IWHTMLTag.h"
+
+namespace orvista::platform::host {
+
+// <?xml version="1.0" encoding="UTF-8"?>
+// <response>
+//   <control id="..." type="..." .../>     one per control that rendered a tag
+//   <execute><![CDATA[script]]></execute>  one per script, in the order added
+// </response>
+// A script given wrapped in one CDATA section is unwrapped first. Any "]]>"
+// inside a script is split across two CDATA sections, so no text can end its
+// section early; the browser joins the sections back into the same script.
+std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>& AControlTags,
+                                  const std::vector<std::string>& AScripts);
+
+// The script itself: AScript without one enclosing "<![CDATA[" ... "]]>", if it has them.
+std::string_view UnwrapCData(std::string_view AScript);
+
+} // namespace orvista::platform::host

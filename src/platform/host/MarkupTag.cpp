@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "orvista/platform/IWHTMLTag.h"
+
+namespace orvista::platform {
+
+namespace {
+
+// Replacement of each byte: null for bytes copied as they are, "" for control
+// characters, which XML cannot carry at all.
+using TEscapeTable = std::array<const char*, 256>;
+
+constexpr TEscapeTable MakeTable(bool ForAttribute) {
+  TEscapeTable Table{};
+  for (int C = 0; C < 0x20; ++C)
+    Table[C] = "";
+  Table['\t'] = ForAttribute ? "&#9;" : nullptr;
+  Table['\n'] = ForAttribute ? "&#10;" : nullptr;
+  Table['\r'] = ForAttribute ? "&#13;" : nullptr;
+  Table['&'] = "&amp;";
+  Table['<'] = "&lt;";
+  Table['>'] = "&gt;";
+  if (ForAttribute) {
+    Table['"'] = "&quot;";
+    Table['\''] = "&#39;";
+  }
+  return Table;
+}
+
+constexpr TEscapeTable AttributeTable = MakeTable(true);
+constexpr TEscapeTable TextTable = MakeTable(false);
+
+// Copies runs of ordinary bytes in one piece and replaces the others.
+void AppendEscaped(std::string& Out, std::string_view Value, const TEscapeTable& Table) {
+  const char* Run = Value.data();
+  const char* End = Value.data() + Value.size();
+  for (const char* P = Run; P != End; ++P) {
+    const char* Replacement = Table[static_cast<unsigned char>(*P)];
+    if (Replacement == nullptr) continue;
+    Out.append(Run, P);
+    Out.append(Replacement);
+    Run = P + 1;
+  }
+  Out.append(Run, End);
+}
+
+bool EqualsNoCase(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) ==
+                  std::tolower(static_cast<unsigned char>(Y));
+         });
+}
+
+constexpr std::string_view VoidElements[] = {"area",   "base",  "br",    "col",  "embed",
+                                             "hr",     "img",   "input", "link", "meta",
+                                             "source", "track", "wbr"};
+
+} // namespace
+
+void AppendEscapedAttribute(std::string& Out, std::string_view Value) {
+  AppendEscaped(Out, Value, AttributeTable);
+}
+
+void AppendEscapedText(std::string& Out, std::string_view Value) {
+  AppendEscaped(Out, Value, TextTable);
+}
+
+TIWMarkupTag::TIWMarkupTag(std::string_view AName, TClosing AClosing)
+    : FTagName(AName), FClosing(AClosing),
+      FVoid(AClosing == TClosing::Html &&
+            std::any_of(std::begin(VoidElements), std::end(VoidElements),
+                        [AName](std::string_view Name) { return EqualsNoCase(Name, AName); })) {}
+
+TIWMarkupTag::~TIWMarkupTag() = default;
+
+void TIWMarkupTag::AddStringParam(std::string_view AName, std::string_view AValue) {
+  TParam Param{std::string(AName), std::string(AValue), {}};
+  Param.Escaped.reserve(AValue.size());
+  AppendEscapedAttribute(Param.Escaped, AValue);
+  FParams.push_back(std::move(Param));
+}
+
+void TIWMarkupTag::AddIntegerParam(std::string_view AName, long long AValue) {
+  char Buffer[24];
+  auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
+  AddStringParam(AName, std::string_view(Buffer, Result.ptr - Buffer));
+}
+
+const std::string* TIWMarkupTag::FindParam(std::string_view AName) const {
+  for (const TParam& Param : FParams)
+    if (EqualsNoCase(Param.Name, AName)) return &Param.Value;
+  return nullptr;
+}
+
+void TIWMarkupTag::AddEscapedText(std::string_view AText) {
+  TContent Content;
+  Content.Text.reserve(AText.size());
+  AppendEscapedText(Content.Text, AText);
+  FContents.push_back(std::move(Content));
+}
+
+void TIWMarkupTag::AddRawText(std::string_view AText) {
+  FContents.push_back(TContent{nullptr, std::string(AText)});
+}
+
+void TIWMarkupTag::AddRawText(std::string&& AText) {
+  FContents.push_back(TContent{nullptr, std::move(AText)});
+}
+
+TIWMarkupTag* TIWMarkupTag::AddChild(std::unique_ptr<TIWMarkupTag> AChild) {
+  TIWMarkupTag* Child = AChild.get();
+  FContents.push_back(TContent{std::move(AChild), {}});
+  return Child;
+}
+
+std::size_t TIWMarkupTag::RenderedSize() const {
+  std::size_t Size = 1 + FTagName.size() + 1; // <name>
+  for (const TParam& Param : FParams)
+    Size += 1 + Param.Name.size() + 2 + Param.Escaped.size() + 1;
+  if (FContents.empty() && (FClosing == TClosing::Xml || FVoid))
+    return Size + (FClosing == TClosing::Xml ? 1 : 0);
+  for (const TContent& Content : FContents)
+    Size += Content.Child ? Content.Child->RenderedSize() : Content.Text.size();
+  return Size + 2 + FTagName.size() + 1; // </name>
+}
+
+void TIWMarkupTag::RenderTo(std::string& Out) const {
+  Out += '<';
+  Out += FTagName;
+  for (const TParam& Param : FParams) {
+    Out += ' ';
+    Out += Param.Name;
+    Out += "=\"";
+    Out += Param.Escaped;
+    Out += '"';
+  }
+  if (FContents.empty() && FClosing == TClosing::Xml) {
+    Out += "/>";
+    return;
+  }
+  Out += '>';
+  if (FVoid) return; // a void element has no contents to write
+  for (const TContent& Content : FContents) {
+    if (Content.Child)
+      Content.Child->RenderTo(Out);
+    else
+      Out += Content.Text;
+  }
+  Out += "</";
+  Out += FTagName;
+  Out += '>';
+}
+
+std::string TIWMarkupTag::Render() const {
+  std::string Out;
+  Out.reserve(RenderedSize());
+  RenderTo(Out);
+  return Out;
+}
+
+std::unique_ptr<TIWHTMLTag> TIWHTMLTag::CreateTag(std::string_view AName) {
+  return std::unique_ptr<TIWHTMLTag>(new TIWHTMLTag(AName));
+}
+
+TIWHTMLTag* TIWHTMLTag::AddTag(std::string_view AName) {
+  return static_cast<TIWHTMLTag*>(AddChild(CreateTag(AName)));
+}
+
+TIWHTMLTag* TIWHTMLTag::AddTag(std::unique_ptr<TIWHTMLTag> ATag) {
+  return static_cast<TIWHTMLTag*>(AddChild(std::move(ATag)));
+}
+
+std::unique_ptr<TIWXMLTag> TIWXMLTag::CreateTag(std::string_view AName) {
+  return std::unique_ptr<TIWXMLTag>(new TIWXMLTag(AName));
+}
+
+TIWXMLTag* TIWXMLTag::AddTag(std::string_view AName) {
+  return static_cast<TIWXMLTag*>(AddChild(CreateTag(AName)));
+}
+
+TIWXMLTag* TIWXMLTag::AddTag(std::unique_ptr<TIWXMLTag> ATag) {
+  return static_cast<TIWXMLTag*>(AddChild(std::move(ATag)));
+}
+
+} // namespace orvista::platform

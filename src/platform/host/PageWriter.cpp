@@ -1,0 +1,85 @@
+#include "platform/host/PageWriter.h"
+
+#include <cctype>
+
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWControl.h"
+#include "orvista/platform/IWRenderContext.h"
+
+namespace orvista::platform::host {
+
+namespace {
+bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
+  if (Text.size() < Prefix.size()) return false;
+  for (std::size_t I = 0; I < Prefix.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(Text[I])) != Prefix[I]) return false;
+  return true;
+}
+} // namespace
+
+void AppendScriptElementText(std::string& Out, std::string_view AScript) {
+  std::size_t Run = 0;
+  for (std::size_t I = AScript.find('<'); I != std::string_view::npos;
+       I = AScript.find('<', I + 1)) {
+    std::string_view Rest = AScript.substr(I);
+    if (StartsWithNoCase(Rest, "</script") || StartsWithNoCase(Rest, "<!--")) {
+      Out.append(AScript.substr(Run, I + 1 - Run));
+      Out += '\\';
+      Run = I + 1;
+    }
+  }
+  Out.append(AScript.substr(Run));
+}
+
+std::string WritePage(TIWApplication& AApplication, const std::string& APageToken) {
+  TIWForm* Form = AApplication.ActiveForm();
+  std::string InitProc;
+  TIWBaseHTMLComponentContext Context(&AApplication, &InitProc);
+
+  // Controls render first: they register callbacks and add start-up script.
+  std::string Body;
+  std::string ClientObjects;
+  for (int I = 0; I < Form->ControlCount(); ++I) {
+    TIWControl* Control = Form->Controls(I);
+    const std::string& Name = Control->HTMLName();
+    if (!IsValidHTMLName(Name))
+      throw EIWHTMLNameError("a control of class " + Control->ClassName() +
+                             " has no valid HTML name ('" + Name + "')");
+    std::string ClientObject = Control->HTMLControlImplementation()->GetIWCLName();
+    if (!IsValidHTMLName(ClientObject))
+      throw EIWHTMLNameError("'" + ClientObject + "' is not a valid client object name");
+    ClientObjects += "var " + ClientObject + "=OVHost.control(\"" + Name + "\");\n";
+
+    std::unique_ptr<TIWHTMLTag> Tag = Control->RenderHTML(&Context);
+    Control->ClearInvalidated();
+    auto Container = TIWHTMLTag::CreateTag("div");
+    Container->AddStringParam("id", Name);
+    Container->AddStringParam("class", "ov-control");
+    Container->AddStringParam("style", Control->ContainerStyle());
+    if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
+    if (Tag) Container->AddTag(std::move(Tag));
+    Container->RenderTo(Body);
+    Body += '\n';
+  }
+
+  std::string Page;
+  Page.reserve(Body.size() + InitProc.size() + ClientObjects.size() + 1024);
+  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+  AppendEscapedText(Page, Form->Title());
+  Page += "</title>\n<script src=\"/host.js\"></script>\n</head>\n<body>\n"
+          "<form method=\"post\" action=\"/\" id=\"ov-form\" autocomplete=\"off\" "
+          "style=\"position:relative;margin:0;height:100%\">\n";
+  Page += "<input type=\"hidden\" name=\"ov-token\" value=\"";
+  AppendEscapedAttribute(Page, APageToken);
+  Page += "\">\n<input type=\"hidden\" name=\"ov-submit\" value=\"\">\n"
+          "<input type=\"hidden\" name=\"ov-param\" value=\"\">\n<script>\n";
+  Page += ClientObjects;
+  Page += "</script>\n";
+  Page += Body;
+  Page += "</form>\n<script type=\"text/plain\" id=\"ov-startup\">";
+  AppendScriptElementText(Page, InitProc);
+  Page += "</script>\n</body></html>\n";
+  return Page;
+}
+
+} // namespace orvista::platform::host

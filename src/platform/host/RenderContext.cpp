@@ -1,0 +1,14 @@
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWRenderContext.h"
+
+namespace orvista::platform {
+
+void TIWBaseHTMLComponentContext::AddToInitProc(std::string_view AScript) {
+  if (FInitProc != nullptr) {
+    FInitProc->append(AScript);
+  } else if (FWebApplication != nullptr) {
+    FWebApplication->CallBackResponse()->AddJavaScriptToExecute(std::string(AScript));
+  }
+}
+
+} // namespace orvista::platform

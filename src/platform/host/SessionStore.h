@@ -1,0 +1,62 @@
+// The live sessions: lookup by id, creation within the session limit, expiry
+// after the idle time, and one-at-a-time execution of each session's requests.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "orvista/platform/IWApplication.h"
+
+namespace orvista::platform::host {
+
+class TSession {
+public:
+  TSession(std::string AId, const TIWFormFactory& AFormFactory);
+  TIWApplication& Application() { return FApplication; }
+  const std::string& Id() const { return FApplication.SessionId(); }
+
+  // Runs AJob once no other job of this session runs. A job that finds the
+  // session idle runs at once on the calling thread; one that finds it busy is
+  // queued and run, in arrival order, by the thread that holds the session.
+  void RunSerialized(std::function<void()> AJob);
+  bool IdleSince(std::chrono::steady_clock::time_point ALimit);
+
+private:
+  TIWApplication FApplication;
+  std::mutex FMutex;
+  bool FBusy = false;
+  std::deque<std::function<void()>> FPending;
+  std::chrono::steady_clock::time_point FLastUsed;
+};
+
+class TSessionStore {
+public:
+  TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessions,
+                std::chrono::seconds AIdleTime);
+
+  // The live session of that id, or null (also for an expired one, which is removed).
+  std::shared_ptr<TSession> Find(const std::string& AId);
+  // A new session with a fresh random id, or null when the limit is reached even
+  // after the expired sessions were removed. The form factory's errors propagate.
+  std::shared_ptr<TSession> Create();
+  // Removes the sessions idle for longer than the idle time.
+  void RemoveExpired();
+  std::size_t Count() const;
+  // Destroys every session (the server has stopped).
+  void Clear();
+
+private:
+  TIWFormFactory FFormFactory;
+  std::size_t FMaxSessions;
+  std::chrono::seconds FIdleTime;
+  mutable std::mutex FMutex;
+  std::unordered_map<std::string, std::shared_ptr<TSession>> FSessions;
+};
+
+} // namespace orvista::platform::host

@@ -1,0 +1,216 @@
+// Orvista host client library: the browser side of the web host.
+//
+// Page-global functions used by the controls' scripts:
+//   processAjaxEvent(eventType, clientObject, callbackName, sendValues, extraParams, queued)
+//       raises the asynchronous callback registered under callbackName. The values of
+//       the controls listed in window.ChangedControls are read at once, so the request
+//       carries the state as it stood when the event fired. Callbacks of the page go
+//       to the server one at a time, in the order of their events; none is dropped,
+//       but while one is on its way a burst of the same high-rate event (a name ending
+//       in "Move" or "Drag") is merged into its latest call. sendValues false sends no
+//       control values; extraParams (null, a "a=1&b=2" text or an object) adds request
+//       parameters; queued is accepted for the call form and always holds.
+//   SubmitClick(controlName, param, validate, confirmText)
+//       submits the page's form for the named control with the parameter, after the
+//       callbacks already raised have been answered. A non-empty confirmText asks the
+//       user first. Returns false, so that an event handler's default action is cancelled.
+//   FindElem(name)       the element that carries the name (else the id), or null
+//   containsName(name)   whether the name is listed in window.ChangedControls
+//   window.ChangedControls   "NAME1,NAME2,": the controls whose values go with each request
+//
+// A callback's answer is an XML document: <control> elements whose common properties
+// are applied to the controls' containers, then <execute> elements whose scripts run in
+// the page's global scope, in order, once each. A failing script is reported with
+// console.error and the next one still runs. A refused or failed callback is reported
+// with console.error, and the next one is sent.
+(function (global) {
+  'use strict';
+
+  const highRateEvent = /(Move|Drag)$/;
+  const queue = [];
+  let inFlight = false;
+  let whenIdle = [];
+
+  global.ChangedControls = '';
+
+  function FindElem(name) {
+    const named = document.getElementsByName(name);
+    if (named.length > 0) return named[0];
+    return document.getElementById(name);
+  }
+
+  function listedNames() {
+    return String(global.ChangedControls).split(',').filter((name) => name !== '');
+  }
+
+  function containsName(name) {
+    return listedNames().indexOf(String(name)) >= 0;
+  }
+
+  function valueOf(element) {
+    if (element.type === 'checkbox' || element.type === 'radio') return element.checked ? 'on' : '';
+    if ('value' in element) return String(element.value);
+    return element.textContent;
+  }
+
+  function snapshot() {
+    const fields = [];
+    for (const name of listedNames()) {
+      const element = FindElem(name);
+      if (element) fields.push([name, valueOf(element)]);
+    }
+    return { changed: String(global.ChangedControls), fields };
+  }
+
+  function token() {
+    const field = FindElem('ov-token');
+    return field ? field.value : '';
+  }
+
+  function processAjaxEvent(eventType, clientObject, callbackName, sendValues, extraParams, queued) {
+    void clientObject;
+    void queued;
+    const call = {
+      eventType: String(eventType),
+      callbackName: String(callbackName),
+      state: sendValues === false ? null : snapshot(),
+      extraParams,
+    };
+    const last = queue[queue.length - 1];
+    if (last && last.callbackName === call.callbackName && highRateEvent.test(call.eventType)) {
+      queue[queue.length - 1] = call;
+    } else {
+      queue.push(call);
+    }
+    pump();
+  }
+
+  function requestBody(call) {
+    const body = new URLSearchParams();
+    body.append('ov-callback', call.callbackName);
+    body.append('ov-token', token());
+    body.append('ov-event', call.eventType);
+    if (call.state) {
+      body.append('ov-changed', call.state.changed);
+      for (const [name, value] of call.state.fields) body.append(name, value);
+    }
+    const extra = call.extraParams;
+    if (typeof extra === 'string' && extra !== '') {
+      for (const [name, value] of new URLSearchParams(extra)) body.append(name, value);
+    } else if (extra && typeof extra === 'object') {
+      for (const name of Object.keys(extra)) body.append(name, String(extra[name]));
+    }
+    return body;
+  }
+
+  function runScript(text) {
+    try {
+      (0, eval)(text); // indirect eval: the page's global scope
+    } catch (error) {
+      console.error('orvista host: a response script failed:', error && error.stack ? error.stack : error);
+    }
+  }
+
+  function applyControl(tag) {
+    const container = document.getElementById(tag.getAttribute('id'));
+    if (!container) return;
+    const style = container.style;
+    const px = (name, set) => {
+      if (tag.hasAttribute(name)) set(tag.getAttribute(name) + 'px');
+    };
+    if (tag.hasAttribute('visible')) style.visibility = tag.getAttribute('visible') === 'false' ? 'hidden' : '';
+    if (tag.hasAttribute('enabled')) {
+      const disabled = tag.getAttribute('enabled') === 'false';
+      for (const input of container.querySelectorAll('input,select,textarea,button')) input.disabled = disabled;
+    }
+    px('left', (v) => { style.left = v; });
+    px('top', (v) => { style.top = v; });
+    px('width', (v) => { style.width = v; });
+    px('height', (v) => { style.height = v; });
+    if (tag.hasAttribute('zindex')) style.zIndex = tag.getAttribute('zindex') === '0' ? '' : tag.getAttribute('zindex');
+    if (tag.hasAttribute('tabindex')) container.dataset.taborder = tag.getAttribute('tabindex');
+    if (tag.hasAttribute('bgcolor')) style.backgroundColor = tag.getAttribute('bgcolor');
+    if (tag.hasAttribute('fontcolor')) style.color = tag.getAttribute('fontcolor');
+    if (tag.hasAttribute('font')) style.font = tag.getAttribute('font');
+  }
+
+  function applyResponse(call, text) {
+    const doc = new DOMParser().parseFromString(text, 'application/xml');
+    if (doc.getElementsByTagName('parsererror').length > 0 || !doc.documentElement) {
+      console.error('orvista host: unreadable answer to callback ' + call.callbackName);
+      return;
+    }
+    for (const element of Array.from(doc.documentElement.children)) {
+      if (element.localName === 'control') applyControl(element);
+      else if (element.localName === 'execute') runScript(element.textContent);
+    }
+  }
+
+  async function send(call) {
+    let response;
+    try {
+      response = await fetch('/callback', {
+        method: 'POST',
+        body: requestBody(call),
+        credentials: 'same-origin',
+        cache: 'no-store',
+      });
+    } catch (error) {
+      console.error('orvista host: callback ' + call.callbackName + ' could not be sent:', String(error));
+      return;
+    }
+    const text = await response.text();
+    if (!response.ok) {
+      console.error('orvista host: callback ' + call.callbackName + ' answered ' + response.status + ': ' + text.trim());
+      return;
+    }
+    applyResponse(call, text);
+  }
+
+  async function pump() {
+    if (inFlight) return;
+    inFlight = true;
+    while (queue.length > 0) await send(queue.shift());
+    inFlight = false;
+    const waiting = whenIdle;
+    whenIdle = [];
+    for (const resume of waiting) resume();
+  }
+
+  function afterCallbacks(action) {
+    if (!inFlight && queue.length === 0) action();
+    else whenIdle.push(action);
+  }
+
+  function SubmitClick(controlName, param, validate, confirmText) {
+    void validate;
+    if (confirmText && !global.confirm(String(confirmText))) return false;
+    afterCallbacks(() => {
+      const form = document.getElementById('ov-form');
+      form.elements['ov-submit'].value = String(controlName);
+      form.elements['ov-param'].value = param === undefined || param === null ? '' : String(param);
+      form.submit();
+    });
+    return false;
+  }
+
+  global.FindElem = FindElem;
+  global.containsName = containsName;
+  global.processAjaxEvent = processAjaxEvent;
+  global.SubmitClick = SubmitClick;
+  global.OVHost = {
+    // The client object of a control, declared by the page for each control.
+    control(name) {
+      return { name, element: () => document.getElementById(name) };
+    },
+    // Resolves once every callback raised so far has been answered.
+    idle() {
+      return new Promise((resolve) => afterCallbacks(resolve));
+    },
+  };
+
+  global.addEventListener('load', () => {
+    const startup = document.getElementById('ov-startup');
+    if (startup && startup.textContent.trim() !== '') runScript(startup.textContent);
+  });
+})(window);
