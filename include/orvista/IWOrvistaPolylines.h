@@ -1,0 +1,236 @@
+// The polyline model: points (TPath), symbols along a line (TSymbols), the polyline
+// itself and the map control's polyline collection; and the decoder of Google's
+// encoded polyline format, which fills a polyline's path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "orvista/IWOrvistaCommon.h"
+
+namespace orvista {
+
+class TOrvista;
+class TPolyline;
+
+// One point of a path, in degrees.
+class TPathItem : public TCollectionItem {
+public:
+  explicit TPathItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  std::string ClassName() const override { return "TPathItem"; }
+  // Copies the point of another TPathItem; any other source is ignored.
+  void Assign(const TPersistent* Source) override;
+
+  double Latitude() const { return FLatitude; }
+  void SetLatitude(double Value) { FLatitude = Value; }
+  double Longitude() const { return FLongitude; }
+  void SetLongitude(double Value) { FLongitude = Value; }
+
+private:
+  double FLatitude = 0;
+  double FLongitude = 0;
+};
+
+// The points of a polyline or polygon, in order.
+class TPath : public TOwnedCollection {
+public:
+  TPath() : TOwnedCollection(nullptr) {}
+  explicit TPath(TPersistent* AOwner) : TOwnedCollection(AOwner) {}
+  std::string ClassName() const override { return "TPath"; }
+
+  TPathItem* Add() { return static_cast<TPathItem*>(TCollection::Add()); }
+  TPathItem* Add(double Latitude, double Longitude);
+  TPathItem* GetItem(int Index) const { return static_cast<TPathItem*>(Items(Index)); }
+  // Copies Value's point into the item at Index.
+  void SetItem(int Index, const TPathItem* Value) { GetItem(Index)->Assign(Value); }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TPathItem>(this);
+  }
+};
+
+// One sequence of symbols along a line: its shape, where the first one sits and how
+// far apart the next ones are, in pixels or percent of the line's length.
+class TSymbol : public TCollectionItem {
+public:
+  explicit TSymbol(TCollection* Collection) : TCollectionItem(Collection) {}
+  std::string ClassName() const override { return "TSymbol"; }
+  // Copies the six settings of another TSymbol; any other source is ignored.
+  void Assign(const TPersistent* Source) override;
+
+  TSymbolType SymbolType() const { return FSymbolType; }
+  void SetSymbolType(TSymbolType Value) { FSymbolType = Value; }
+  int32_t Offset() const { return FOffset; }
+  void SetOffset(int32_t Value) { FOffset = Value; }
+  TDistanceType OffsetType() const { return FOffsetType; }
+  void SetOffsetType(TDistanceType Value) { FOffsetType = Value; }
+  // 0 shows a single symbol.
+  int32_t RepeatValue() const { return FRepeatValue; }
+  void SetRepeatValue(int32_t Value) { FRepeatValue = Value; }
+  TDistanceType RepeatType() const { return FRepeatType; }
+  void SetRepeatType(TDistanceType Value) { FRepeatType = Value; }
+  bool FixedRotation() const { return FFixedRotation; }
+  void SetFixedRotation(bool Value) { FFixedRotation = Value; }
+
+private:
+  TSymbolType FSymbolType = stCircle;
+  int32_t FOffset = 0;
+  TDistanceType FOffsetType = dtPercentage;
+  int32_t FRepeatValue = 0;
+  TDistanceType FRepeatType = dtPercentage;
+  bool FFixedRotation = false;
+};
+
+// The symbols of a polyline; GetOwner reports the polyline.
+class TSymbols : public TOwnedCollection {
+public:
+  TSymbols() : TOwnedCollection(nullptr) {}
+  explicit TSymbols(TPolyline* APolyline);
+  std::string ClassName() const override { return "TSymbols"; }
+
+  TSymbol* Add() { return static_cast<TSymbol*>(TCollection::Add()); }
+  TSymbol* GetItem(int Index) const { return static_cast<TSymbol*>(Items(Index)); }
+  void SetItem(int Index, const TSymbol* Value) { GetItem(Index)->Assign(Value); }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TSymbol>(this); }
+};
+
+// One decoded point of an encoded polyline.
+struct TPolylinePoint {
+  double Latitude;
+  double Longitude;
+};
+
+// Decodes Google's encoded polyline text and appends its points to Points. Defined
+// for every input: a number cut off by the end of the text ends the decoding, bits
+// beyond 32 of an overlong number are dropped and the running sums wrap around in
+// 32 bits. Coordinates are the sums divided by 100000. Returns the points appended.
+size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points);
+
+// A line through the points of its Path, with stroke settings and symbols.
+class TPolyline : public TPersistent {
+public:
+  // A polyline of the map: takes the next value of TPolylineCount as its ItemIndex
+  // and Zindex.
+  explicit TPolyline(TPersistent* AOwner);
+  // A polyline that the browser never receives as an overlay (the routes and steps
+  // of the directions model): it takes no value of TPolylineCount, so the numbering
+  // of the map's polylines is not disturbed; ItemIndex and Zindex are 0.
+  struct TUncounted {};
+  TPolyline(TPersistent* AOwner, TUncounted);
+  ~TPolyline() override;
+  TPolyline(const TPolyline&) = delete;
+  TPolyline& operator=(const TPolyline&) = delete;
+
+  std::string ClassName() const override { return "TPolyline"; }
+  TPersistent* GetOwner() const override { return FOwner; }
+  // From another TPolyline: copies Clickable, Editable, Geodesic, Color, Opacity,
+  // Width, Visible, Zindex, ItemIndex and Tag (not the path nor the symbols).
+  void Assign(const TPersistent* Source) override;
+
+  bool Clickable() const { return FClickable; }
+  void SetClickable(bool Value) { FClickable = Value; }
+  bool Editable() const { return FEditable; }
+  void SetEditable(bool Value) { FEditable = Value; }
+  bool Geodesic() const { return FGeodesic; }
+  void SetGeodesic(bool Value) { FGeodesic = Value; }
+  // The polyline's own symbols; writing copies the given symbols into them.
+  TSymbols* Icons() const { return FIcons.get(); }
+  void SetIcons(const TSymbols* Value);
+  // The polyline's own points; writing copies the given points into them.
+  TPath* Path() const { return FPath.get(); }
+  void SetPath(const TPath* Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  // 0 to 255, 255 opaque.
+  int32_t Opacity() const { return FOpacity; }
+  void SetOpacity(int32_t Value) { FOpacity = Value; }
+  int32_t Width() const { return FWidth; }
+  void SetWidth(int32_t Value) { FWidth = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  int32_t Zindex() const { return FZindex; }
+  void SetZindex(int32_t Value) { FZindex = Value; }
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t Value) { FTag = Value; }
+  // The counter value taken at construction; the browser knows the polyline at
+  // position ItemIndex - 1.
+  int32_t ItemIndex() const { return FItemIndex; }
+
+  // Appends the points of an encoded polyline text to Path (see DecodePolyline).
+  void DecodeValues(std::string_view s);
+
+private:
+  TPersistent* FOwner;
+  std::unique_ptr<TSymbols> FIcons;
+  std::unique_ptr<TPath> FPath;
+  bool FClickable = true;
+  bool FEditable = false;
+  bool FGeodesic = false;
+  bool FVisible = true;
+  TColor FColor = 16711680;
+  int32_t FOpacity = 100;
+  int32_t FWidth = 4;
+  int32_t FZindex = 0;
+  int32_t FTag = 0;
+  int32_t FItemIndex = 0;
+};
+
+// Copies everything of Source into Dest: the values that Assign copies, the points
+// and the symbols.
+void CopyPolyline(TPolyline* Dest, const TPolyline* Source);
+
+// One polyline of the map control's collection.
+class TPolylineItem : public TCollectionItem {
+public:
+  explicit TPolylineItem(TCollection* Collection);
+  ~TPolylineItem() override;
+  std::string ClassName() const override { return "TPolylineItem"; }
+
+  TPolyline* Polyline() const { return FPolyline.get(); }
+  // Copies Value (settings, points, symbols) into the item's own polyline.
+  void SetPolyline(const TPolyline* Value) { CopyPolyline(FPolyline.get(), Value); }
+
+private:
+  friend class TPolylines;
+  std::unique_ptr<TPolyline> FPolyline;
+};
+
+// The map control's polylines. An item added through a full Add is created in the
+// browser at once (the control's CreateMapPolyline); nothing else is sent.
+class TPolylines : public TOwnedCollection {
+public:
+  explicit TPolylines(TOrvista* AOrvista);
+  std::string ClassName() const override { return "TPolylines"; }
+
+  TPolylineItem* Add() { return static_cast<TPolylineItem*>(TCollection::Add()); }
+  // Icons may be null (the polyline keeps its empty list); Path may be null (no
+  // points). Both are copied into the new polyline's own objects.
+  TPolylineItem* Add(bool Clickable, bool Editable, bool Geodesic, const TSymbols* Icons,
+                     const TPath* Path, TColor Color, int32_t Opacity, int32_t Width, bool Visible,
+                     int32_t Zindex);
+  // Add with Clickable true, Editable false, Geodesic false, no icons, Color 16711680,
+  // Opacity 100, Width 1, Visible true and Zindex 0.
+  TPolylineItem* Add(const TPath* Path);
+  TPolylineItem* GetItem(int Index) const { return static_cast<TPolylineItem*>(Items(Index)); }
+  // Assigns through the item's Assign, which refuses every source.
+  void SetItem(int Index, const TPolylineItem* Value) { GetItem(Index)->Assign(Value); }
+
+  TOrvista* Orvista() const { return FOrvista; }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TPolylineItem>(this);
+  }
+  // An item that reports a change of itself is created in the browser.
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TOrvista* FOrvista;
+};
+
+} // namespace orvista

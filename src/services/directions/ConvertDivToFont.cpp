@@ -1,0 +1,35 @@
+// Step instructions carry secondary notes (a toll road, where the destination lies)
+// as div blocks; the model shows each as a line break and a small-font element.
+#include "orvista/IWOrvistaDirections.h"
+
+namespace orvista {
+
+std::string ConvertDivToFont(const std::string& Instruction) {
+  static constexpr std::string_view Open = "<div", Close = "</div>";
+  static constexpr std::string_view FontOpen = "<font size=\"7\">", FontClose = "</font>";
+  std::string_view Rest = Instruction;
+  std::string Result;
+  for (;;) {
+    size_t CloseAt = Rest.find(Close);
+    if (CloseAt == std::string_view::npos) break;
+    size_t OpenAt = Rest.substr(0, CloseAt).find(Open);
+    if (OpenAt == std::string_view::npos) break;
+    Result.append(Rest.substr(0, OpenAt));
+    Result.append("<BR>");
+    // The opening tag with its attributes ends at the first ">" after "<div"; one
+    // always exists, at the latest at the end of the "</div>".
+    Rest.remove_prefix(Rest.find('>', OpenAt) + 1);
+    Result.append(FontOpen);
+    // An opening tag left unterminated swallows its "</div>": the note then runs to
+    // the next "</div>" or, when there is none, to the end of the text.
+    size_t NoteEnd = Rest.find(Close);
+    Result.append(Rest.substr(0, NoteEnd));
+    Result.append(FontClose);
+    Rest = NoteEnd == std::string_view::npos ? std::string_view()
+                                             : Rest.substr(NoteEnd + Close.size());
+  }
+  Result.append(Rest);
+  return Result;
+}
+
+} // namespace orvista

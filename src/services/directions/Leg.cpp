@@ -1,0 +1,79 @@
+// A leg of a route and its reading from the answer.
+#include "orvista/IWOrvistaConst.h"
+#include "orvista/IWOrvistaDirections.h"
+#include "services/directions/DirectionsReading.h"
+
+namespace orvista {
+
+namespace {
+TRoute* RouteOf(TCollection* Collection) {
+  auto* Legs = dynamic_cast<TLegs*>(Collection);
+  return Legs != nullptr ? Legs->Route() : nullptr;
+}
+} // namespace
+
+TLeg::TLeg(TCollection* Collection)
+    : TCollectionItem(Collection), FRoute(RouteOf(Collection)),
+      FSteps(std::make_unique<TSteps>(this)), FStartLocation(std::make_unique<TLocation>()),
+      FEndLocation(std::make_unique<TLocation>()) {}
+
+TLeg::~TLeg() = default;
+
+TPersistent* TLegs::GetOwner() const {
+  return FRoute;
+}
+
+void TLeg::SetEndLocation(const TLocation* Value) {
+  if (Value == nullptr) return;
+  FEndLocation->SetLatitude(Value->Latitude());
+  FEndLocation->SetLongitude(Value->Longitude());
+}
+
+void TLeg::SetStartLocation(const TLocation* Value) {
+  if (Value == nullptr) return;
+  FStartLocation->SetLatitude(Value->Latitude());
+  FStartLocation->SetLongitude(Value->Longitude());
+}
+
+void TLeg::SetSteps(const TSteps* Value) {
+  if (Value != nullptr) FSteps->Assign(Value);
+}
+
+void TLeg::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TLeg*>(Source);
+  if (Other == nullptr) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (Other == this) return;
+  FDistance = Other->FDistance;
+  FDistanceText = Other->FDistanceText;
+  FDuration = Other->FDuration;
+  FDurationText = Other->FDurationText;
+  FEndAddress = Other->FEndAddress;
+  SetEndLocation(Other->EndLocation());
+  FStartAddress = Other->FStartAddress;
+  SetStartLocation(Other->StartLocation());
+  SetSteps(Other->Steps());
+  Changed(true);
+}
+
+void TLeg::FromJSON(const TJSONValue* jo) {
+  if (jo == nullptr) return;
+  FEndAddress = GetJSONProp(jo, "end_address");
+  FStartAddress = GetJSONProp(jo, "start_address");
+  ReadValueAndText(jo, "distance", FDistance, FDistanceText);
+  ReadValueAndText(jo, "duration", FDuration, FDurationText);
+  ReadLocation(jo, "end_location", FEndLocation.get());
+  ReadLocation(jo, "start_location", FStartLocation.get());
+
+  const TJSONValue* Steps = ArrayMember(jo, "steps");
+  if (Steps == nullptr) return;
+  FSteps->Clear();
+  for (int32_t I = 0; I < Steps->Count(); ++I) {
+    const TJSONValue* Element = ObjectElement(Steps, I);
+    FSteps->Add()->FromJSON(Element);
+  }
+}
+
+} // namespace orvista

@@ -1,0 +1,87 @@
+// A step of a leg and its reading from the answer.
+#include "orvista/IWOrvistaBase.h"
+#include "orvista/IWOrvistaConst.h"
+#include "orvista/IWOrvistaDirections.h"
+#include "services/directions/DirectionsReading.h"
+
+namespace orvista {
+
+namespace {
+TLeg* LegOf(TCollection* Collection) {
+  auto* Steps = dynamic_cast<TSteps*>(Collection);
+  return Steps != nullptr ? Steps->Leg() : nullptr;
+}
+} // namespace
+
+TStep::TStep(TCollection* Collection)
+    : TCollectionItem(Collection), FLeg(LegOf(Collection)),
+      FStartLocation(std::make_unique<TLocation>()), FEndLocation(std::make_unique<TLocation>()),
+      FPolyline(std::make_unique<TPolyline>(Collection, TPolyline::TUncounted{})) {}
+
+TStep::~TStep() = default;
+
+TPersistent* TSteps::GetOwner() const {
+  return FLeg;
+}
+
+void TStep::SetEndLocation(const TLocation* Value) {
+  if (Value == nullptr) return;
+  FEndLocation->SetLatitude(Value->Latitude());
+  FEndLocation->SetLongitude(Value->Longitude());
+}
+
+void TStep::SetStartLocation(const TLocation* Value) {
+  if (Value == nullptr) return;
+  FStartLocation->SetLatitude(Value->Latitude());
+  FStartLocation->SetLongitude(Value->Longitude());
+}
+
+void TStep::SetPolyline(const TPolyline* Value) {
+  if (Value != nullptr) CopyPolyline(FPolyline.get(), Value);
+}
+
+void TStep::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TStep*>(Source);
+  if (Other == nullptr) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (Other == this) return;
+  FInstructions = Other->FInstructions;
+  FDistance = Other->FDistance;
+  FDistanceText = Other->FDistanceText;
+  FDuration = Other->FDuration;
+  FDurationText = Other->FDurationText;
+  SetEndLocation(Other->EndLocation());
+  SetStartLocation(Other->StartLocation());
+  SetPolyline(Other->Polyline());
+  FTravelMode = Other->FTravelMode;
+  Changed(true);
+}
+
+void TStep::FromJSON(const TJSONValue* jo) {
+  FInstructions = ConvertDivToFont(GetJSONProp(jo, "html_instructions"));
+  // The strip setting of the request whose answer is being read (per thread).
+  if (TDirectionsStripHTML) FInstructions = HTMLStrip(FInstructions);
+
+  std::string Mode = GetJSONProp(jo, "travel_mode");
+  if (Mode == "DRIVING")
+    FTravelMode = tmDriving;
+  else if (Mode == "WALKING")
+    FTravelMode = tmWalking;
+  else if (Mode == "BICYCLING")
+    FTravelMode = tmBicycling;
+
+  ReadValueAndText(jo, "distance", FDistance, FDistanceText);
+  ReadValueAndText(jo, "duration", FDuration, FDurationText);
+  ReadLocation(jo, "end_location", FEndLocation.get());
+  ReadLocation(jo, "start_location", FStartLocation.get());
+
+  const TJSONValue* Line = ObjectMember(jo, "polyline");
+  if (Line != nullptr && Line->Get("points") != nullptr) {
+    FPolyline->Path()->Clear();
+    FPolyline->DecodeValues(GetJSONProp(Line, "points"));
+  }
+}
+
+} // namespace orvista

@@ -1,0 +1,25 @@
+// Downloading a URL for the directions request.
+#include <curl/curl.h>
+
+#include "orvista/IWOrvistaConst.h"
+#include "orvista/platform/HttpClient.h"
+#include "orvista/platform/SysUtils.h"
+
+namespace orvista {
+
+std::string HttpsGet(const std::string& Url, const std::string& Headers) {
+  platform::THttpGetOptions Options;
+  Options.UserAgent = std::string(kHttpsGetUserAgent);
+  if (!Headers.empty()) Options.Headers = platform::HeaderLines(Headers);
+
+  platform::THttpResult Result = platform::HttpGet(Url, Options);
+  if (Result.Reached) return std::move(Result.Body);
+  // A response that broke off part-way keeps the bytes that arrived.
+  if (Result.Status != 0 && Result.ErrorCode != CURLE_TOO_MANY_REDIRECTS)
+    return std::move(Result.Body);
+  if (Result.ErrorCode == CURLE_FAILED_INIT)
+    throw platform::Exception("Unable to initialize Wininet");
+  throw platform::Exception("Cannot open URL " + Url);
+}
+
+} // namespace orvista

@@ -1,0 +1,28 @@
+// Reading one member of a parsed JSON object.
+#include "orvista/IWOrvistaConst.h"
+
+namespace orvista {
+
+const TJSONValue* GetJSONValue(const TJSONValue* Object, std::string_view Name) {
+  return Object == nullptr ? nullptr : Object->Get(Name);
+}
+
+std::string GetJSONProp(const TJSONValue* Object, std::string_view Name) {
+  const TJSONValue* Value = GetJSONValue(Object, Name);
+  if (Value == nullptr) return {};
+  switch (Value->Kind()) {
+  case jkString:
+  case jkNumber:
+    return std::string(Value->Text());
+  case jkTrue:
+    return "true";
+  case jkFalse:
+    return "false";
+  case jkNull:
+    return "null";
+  default:
+    return {};
+  }
+}
+
+} // namespace orvista

@@ -1,0 +1,181 @@
+// Builds the JSON tree from one simdjson On-Demand pass. Children are gathered on a
+// scratch stack and moved into the node array as one block when their container
+// closes, so every object and array ends up with contiguous children (lookup by
+// index is direct) and the root is the last node.
+#include <simdjson.h>
+
+#include <cstring>
+
+#include "orvista/IWOrvistaJSON.h"
+#include "services/json/JSONNumber.h"
+
+namespace orvista {
+
+namespace od = simdjson::ondemand;
+
+namespace {
+// Deeper documents are refused; nothing the services send comes near it, and it
+// bounds the builder's recursion on hostile input.
+constexpr int kMaxDepth = 256;
+
+// A number's token: the document root reports it with an error code, an inner value
+// directly.
+bool RawToken(od::document& Source, std::string_view& Token) {
+  return Source.raw_json_token().get(Token) == simdjson::SUCCESS;
+}
+bool RawToken(od::value& Source, std::string_view& Token) {
+  Token = Source.raw_json_token();
+  return true;
+}
+} // namespace
+
+const TJSONValue* TJSONValue::Get(std::string_view Name) const {
+  if (FKind != jkObject) return nullptr;
+  for (uint32_t I = 0; I < FCount; ++I)
+    if (FChildren[I].Name() == Name) return FChildren + I;
+  return nullptr;
+}
+
+class TJSONBuilder {
+public:
+  TJSONBuilder(TJSONDocument& Doc, std::vector<TJSONValue>& Scratch, size_t Capacity)
+      : FDoc(Doc), FScratch(Scratch), FCapacity(Capacity) {
+    FDoc.FStrings = std::make_unique<char[]>(Capacity == 0 ? 1 : Capacity);
+  }
+
+  // Reads one value (a document root or an inner value) onto the scratch stack.
+  template <typename V> bool Read(V& Source, std::string_view Name, int Depth) {
+    if (Depth > kMaxDepth) return false;
+    od::json_type Type;
+    if (Source.type().get(Type)) return false;
+    TJSONValue Node;
+    Node.FName = Name.data();
+    Node.FNameLength = static_cast<uint32_t>(Name.size());
+    switch (Type) {
+    case od::json_type::object: {
+      od::object Object;
+      if (Source.get_object().get(Object)) return false;
+      size_t Start = FScratch.size();
+      for (auto Field : Object) {
+        std::string_view Key;
+        if (Field.unescaped_key().get(Key)) return false;
+        const char* Stored = Store(Key);
+        if (Stored == nullptr) return false;
+        od::value Inner;
+        if (Field.value().get(Inner)) return false;
+        if (!Read(Inner, {Stored, Key.size()}, Depth + 1)) return false;
+      }
+      Close(Node, jkObject, Start);
+      break;
+    }
+    case od::json_type::array: {
+      od::array Array;
+      if (Source.get_array().get(Array)) return false;
+      size_t Start = FScratch.size();
+      for (auto Element : Array) {
+        od::value Inner;
+        if (Element.get(Inner)) return false;
+        if (!Read(Inner, {}, Depth + 1)) return false;
+      }
+      Close(Node, jkArray, Start);
+      break;
+    }
+    case od::json_type::string: {
+      std::string_view Text;
+      if (Source.get_string().get(Text)) return false;
+      if (!SetText(Node, Text)) return false;
+      Node.FKind = jkString;
+      break;
+    }
+    case od::json_type::number: {
+      std::string_view Token;
+      if (!RawToken(Source, Token)) return false;
+      Token = TrimJSONBlanks(Token);
+      if (!IsJSONNumber(Token) || !SetText(Node, Token)) return false;
+      Node.FKind = jkNumber;
+      break;
+    }
+    case od::json_type::boolean: {
+      bool Value;
+      if (Source.get_bool().get(Value)) return false;
+      Node.FKind = Value ? jkTrue : jkFalse;
+      break;
+    }
+    case od::json_type::null: {
+      bool IsNull;
+      if (Source.is_null().get(IsNull) || !IsNull) return false;
+      Node.FKind = jkNull;
+      break;
+    }
+    default:
+      return false;
+    }
+    FScratch.push_back(Node);
+    return true;
+  }
+
+  // Moves the finished root into the tree and turns child indices into pointers.
+  void Finish() {
+    FDoc.FNodes.push_back(FScratch.back());
+    FScratch.pop_back();
+    TJSONValue* Base = FDoc.FNodes.data();
+    for (TJSONValue& Node : FDoc.FNodes)
+      if (Node.FCount != 0) Node.FChildren = Base + Node.FFirst;
+  }
+
+private:
+  void Close(TJSONValue& Node, TJSONKind Kind, size_t Start) {
+    Node.FKind = Kind;
+    Node.FFirst = static_cast<uint32_t>(FDoc.FNodes.size());
+    Node.FCount = static_cast<uint32_t>(FScratch.size() - Start);
+    FDoc.FNodes.insert(FDoc.FNodes.end(), FScratch.begin() + static_cast<ptrdiff_t>(Start),
+                       FScratch.end());
+    FScratch.resize(Start);
+  }
+
+  bool SetText(TJSONValue& Node, std::string_view Text) {
+    const char* Stored = Store(Text);
+    Node.FText = Stored;
+    Node.FTextLength = static_cast<uint32_t>(Text.size());
+    return Stored != nullptr;
+  }
+
+  // Copies Text into the document's string block. The block is as large as the input
+  // and no text is longer once unescaped, so it never runs out; the check keeps that
+  // promise from being a silent overrun.
+  const char* Store(std::string_view Text) {
+    if (Text.size() > FCapacity - FUsed) return nullptr;
+    char* Target = FDoc.FStrings.get() + FUsed;
+    if (!Text.empty()) std::memcpy(Target, Text.data(), Text.size());
+    FUsed += Text.size();
+    return Target;
+  }
+
+  TJSONDocument& FDoc;
+  std::vector<TJSONValue>& FScratch;
+  size_t FCapacity;
+  size_t FUsed = 0;
+};
+
+std::unique_ptr<TJSONDocument> TJSONDocument::Parse(std::string_view Text) {
+  // One parser and scratch stack per thread: their buffers are reused between parses.
+  thread_local od::parser Parser;
+  thread_local std::vector<TJSONValue> Scratch;
+  if (Text.size() > UINT32_MAX / 2) return nullptr;
+
+  simdjson::padded_string Padded(Text);
+  od::document Document;
+  if (Parser.iterate(Padded).get(Document)) return nullptr;
+
+  std::unique_ptr<TJSONDocument> Result(new TJSONDocument());
+  Scratch.clear();
+  TJSONBuilder Builder(*Result, Scratch, Text.size());
+  if (!Builder.Read(Document, {}, 0)) return nullptr;
+  // Anything after the root value makes the text invalid.
+  const char* Rest = nullptr;
+  if (!Document.current_location().get(Rest)) return nullptr;
+  Builder.Finish();
+  return Result;
+}
+
+} // namespace orvista
