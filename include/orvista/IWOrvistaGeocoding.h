@@ -1,0 +1,50 @@
+// Geocoding: a postal address turned into coordinates and a precision class by one
+// synchronous call of the Geocoding web service (XML answer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "orvista/IWOrvistaCommon.h"
+#include "orvista/IWOrvistaGeocodingService.h"
+
+namespace orvista {
+
+class TOrvistaGeocoding : public TOrvistaGeocodingService {
+public:
+  explicit TOrvistaGeocoding(TComponent* AOwner);
+  ~TOrvistaGeocoding() override;
+  std::string ClassName() const override { return "TOrvistaGeocoding"; }
+
+  // Asks the service for Address and keeps what the first result says. Every
+  // outcome is a result code: nothing is raised. On erOk the latitude, longitude
+  // and location type are rewritten (a missing or unreadable coordinate reads 0);
+  // on a service refusal only the location type is reset; when no status could be
+  // read, nothing changes.
+  TGeocodingResult LaunchGeocoding();
+
+  const std::string& Address() const { return FAddress; }
+  void SetAddress(const std::string& Value) { FAddress = Value; }
+  double ResultLatitude() const { return FResultLatitude; }
+  double ResultLongitude() const { return FResultLongitude; }
+  TLocationType ResultLocationType() const { return FResultLocationType; }
+  // "1.0.0.2"; writing it has no effect.
+  std::string Version() const { return GetVersion(); }
+  void SetVersion(const std::string& Value) { (void)Value; }
+
+protected:
+  // The version packed one byte per part, major in the highest byte.
+  virtual int32_t GetVersionNr() const;
+  std::string GetVersion() const;
+  // A coordinate text read with "." as decimal point in every locale; a text that
+  // is not a number raises EConvertError.
+  static double GetCoord(const std::string& Value);
+
+private:
+  std::string FAddress;
+  double FResultLatitude = 0;
+  double FResultLongitude = 0;
+  TLocationType FResultLocationType = ltNotInitialize;
+};
+
+} // namespace orvista
