@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "orvista/platform/Canvas.h"
 #include "orvista/platform/Classes.h"
 #include "orvista/platform/Graphics.h"
 #include "orvista/platform/IWHTMLTag.h"
@@ -145,6 +146,13 @@ public:
 
   TIWHTMLControlImplementation* HTMLControlImplementation() const { return FImplementation.get(); }
 
+  // Design-time painting: a designer calls IWPaint and shows what it drew on Canvas.
+  // The base draws nothing.
+  virtual void IWPaint() {}
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The control's own area: (0, 0) to (Width, Height).
+  TRect ClientRect() const { return TRect{0, 0, FWidth, FHeight}; }
+
   // The CSS declarations of the control's container: position, size, visibility,
   // stacking, colour and font.
   std::string ContainerStyle() const;
@@ -175,6 +183,7 @@ private:
   int FZIndex = 0;
   bool FInvalidated = true;
   std::unique_ptr<TIWHTMLControlImplementation> FImplementation;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 } // namespace orvista::platform

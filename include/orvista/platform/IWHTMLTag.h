@@ -39,7 +39,8 @@ public:
   // Adds text to the contents unchanged: markup and script that must reach the
   // page verbatim.
   void AddRawText(std::string_view AText);
-  void AddRawText(std::string&& AText);
+  void AddRawText(const char* AText) { AddRawText(std::string_view(AText)); }
+  void AddRawText(std::string&& AText); // takes the text over without a copy
 
   // The markup of this tag and everything inside it.
   std::string Render() const;

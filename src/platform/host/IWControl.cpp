@@ -36,7 +36,8 @@ std::string TIWHTMLControlImplementation::GetIWCLName() const {
 
 TIWControl::TIWControl(TComponent* AOwner)
     : TComponent(AOwner), FWebFont(std::make_unique<TFont>()),
-      FImplementation(std::make_unique<TIWHTMLControlImplementation>(this)) {
+      FImplementation(std::make_unique<TIWHTMLControlImplementation>(this)),
+      FCanvas(std::make_unique<TCanvas>()) {
   if (auto* OwnerForm = dynamic_cast<TIWForm*>(AOwner)) {
     FForm = OwnerForm;
     FForm->InsertControl(this);

@@ -1,0 +1,117 @@
+// The page, the session cookie and limits, and static files, over real HTTP.
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host_TestClient.h"
+#include "host_TestHost.h"
+
+namespace orvista::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
+  TTestBrowser Browser(Port());
+  THttpReply Reply = Browser.LoadPage();
+  ASSERT_EQ(Reply.Status, 200);
+  const std::string& Page = Reply.Body;
+  EXPECT_THAT(Reply.Header("content-type"), HasSubstr("text/html"));
+  EXPECT_THAT(Page, HasSubstr("<script src=\"/host.js\"></script>"));
+  EXPECT_THAT(Page, HasSubstr("<form method=\"post\" action=\"/\""));
+  EXPECT_TRUE(std::regex_match(Browser.Token, std::regex("[0-9a-f]{32}")));
+  // Client objects are declared before the controls that use them.
+  std::size_t Objects = Page.find("var R1IWCL=OVHost.control(\"R1\");");
+  std::size_t Control = Page.find("<div id=\"R1\"");
+  ASSERT_NE(Objects, std::string::npos);
+  EXPECT_LT(Objects, Control);
+  EXPECT_THAT(Page, HasSubstr("id=\"ov-startup\">R1Start();R2Start();</script>"));
+  // The title is escaped like every text the host writes.
+  EXPECT_THAT(Page, HasSubstr("<title>Recorder &lt;&amp;&gt; \"page\"</title>"));
+}
+
+TEST_F(HostTest, ControlValuesAreEscapedInThePage) {
+  TTestBrowser Browser(Port());
+  Browser.LoadPage();
+  ASSERT_EQ(Browser.CallBack("R1.Record", {{"R1", "\"><script>x('&')</script>"}}).Status, 200);
+  Browser.LoadPage();
+  EXPECT_THAT(Browser.LastPage,
+              HasSubstr("VALUE=\"&quot;&gt;&lt;script&gt;x(&#39;&amp;&#39;)&lt;/script&gt;\""));
+  EXPECT_THAT(Browser.LastPage, Not(HasSubstr("<script>x(")));
+}
+
+TEST_F(HostTest, SessionCookieIsRandomHttpOnlyAndSameSiteStrict) {
+  TTestBrowser Browser(Port());
+  std::string Cookie = Browser.LoadPage().Header("set-cookie");
+  EXPECT_TRUE(
+      std::regex_match(Cookie, std::regex("ovsid=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
+      << Cookie;
+  // A known session keeps its cookie; an unknown one gets a new session.
+  EXPECT_EQ(Browser.LoadPage().Header("set-cookie"), "");
+  TTestBrowser Forged(Port());
+  Forged.Cookie = "ovsid=" + std::string(32, 'b');
+  EXPECT_THAT(Forged.LoadPage().Header("set-cookie"), Not(HasSubstr(std::string(32, 'b'))));
+}
+
+TEST_F(HostTest, SessionLimitRefusesNewSessionsButServesLiveOnes) {
+  platform::TSettings Limits;
+  Limits.MaxSessions = 2;
+  StartHost(Limits);
+  TTestBrowser A(Port()), B(Port()), C(Port());
+  EXPECT_EQ(A.LoadPage().Status, 200);
+  EXPECT_EQ(B.LoadPage().Status, 200);
+  EXPECT_EQ(C.LoadPage().Status, 503);
+  EXPECT_EQ(A.CallBack("R1.Record").Status, 200);
+}
+
+TEST_F(HostTest, IdleSessionExpires) {
+  platform::TSettings Limits;
+  Limits.SessionIdleSeconds = 1;
+  StartHost(Limits);
+  TTestBrowser Browser(Port());
+  Browser.LoadPage();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  EXPECT_EQ(Browser.CallBack("R1.Record").Status, 403);
+}
+
+struct TFileCase {
+  const char* Target;
+  int Status;
+  const char* ContentType; // when served
+};
+
+class HostStaticTest : public HostTest, public ::testing::WithParamInterface<TFileCase> {};
+
+TEST_P(HostStaticTest, ServesOnlyFilesInsideTheirFolder) {
+  TTestBrowser Browser(Port());
+  THttpReply Reply = Browser.Get(GetParam().Target);
+  EXPECT_EQ(Reply.Status, GetParam().Status) << GetParam().Target;
+  if (Reply.Status == 200) {
+    EXPECT_EQ(Reply.Header("content-type"), GetParam().ContentType);
+  } else {
+    EXPECT_THAT(Reply.Body, Not(HasSubstr("outside")));
+    EXPECT_THAT(Reply.Body, Not(HasSubstr("secret")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostStaticTest,
+    ::testing::Values(
+        TFileCase{"/host.js", 200, "application/javascript"},
+        TFileCase{"/maps/api/js?sensor=false&libraries=weather", 200, "application/javascript"},
+        TFileCase{"/maps/engine.css", 200, "text/css"},
+        TFileCase{"/leaflet/leaflet.js", 200, "application/javascript"},
+        TFileCase{"/leaflet/images/marker.png", 200, "image/png"},
+        TFileCase{"/missing.js", 404, ""}, TFileCase{"/maps", 404, ""},
+        TFileCase{"/../outside.txt", 404, ""}, TFileCase{"/%2e%2e/outside.txt", 404, ""},
+        TFileCase{"/maps/..%2f..%2foutside.txt", 404, ""},
+        TFileCase{"/leaflet/../web/host.js", 404, ""},
+        TFileCase{"/leaflet/%2e%2e/outside.txt", 404, ""}, TFileCase{"/.hidden", 404, ""},
+        TFileCase{"//etc/passwd", 404, ""}, TFileCase{"/maps%00/api/js", 404, ""}));
+
+} // namespace
+} // namespace orvista::test
