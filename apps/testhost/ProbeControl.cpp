@@ -75,6 +75,7 @@ std::unique_ptr<TIWHTMLTag> TIWProbe::RenderHTML(TIWBaseHTMLComponentContext* AC
     AddScript("throw new Error('planned script failure');");
     AddScript("<![CDATA[OVTest.log.push('wrapped');]]>");
     AddScript("OVTest.log.push('a]]>b', 1 < 2);");
+    AddScript("var ovDeclaredByResponse = 42;"); // runs in the page's global scope
   });
   App->RegisterCallBack(H + ".DoOnAsyncParams", [this](TStrings* EventParams) {
     std::string Lines;

@@ -64,7 +64,8 @@ std::string WritePage(TIWApplication& AApplication, const std::string& APageToke
 
   std::string Page;
   Page.reserve(Body.size() + InitProc.size() + ClientObjects.size() + 1024);
-  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><link rel=\"icon\" "
+          "href=\"data:,\"><title>";
   AppendEscapedText(Page, Form->Title());
   Page += "</title>\n<script src=\"/host.js\"></script>\n</head>\n<body>\n"
           "<form method=\"post\" action=\"/\" id=\"ov-form\" autocomplete=\"off\" "
