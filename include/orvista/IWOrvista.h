@@ -182,6 +182,7 @@ public:
   TOrvista* Orvista() const { return FOrvista; }
 
 private:
+  friend class TOrvista; // copies settings without sending scripts
   double FDefaultLongitude = 2.294297;
   TPitchStreetView FPitch = 0;
   double FDefaultLatitude = 48.85904;
@@ -209,6 +210,7 @@ public:
   TOrvista* Orvista() const { return FOrvista; }
 
 private:
+  friend class TOrvista; // copies settings without sending scripts
   TWeatherWindSpeed FWindSpeedUnit = wwsKilometersPerHour;
   bool FShowInfoWindows = true;
   TWeatherLabelColor FLabelColor = wlcBlack;

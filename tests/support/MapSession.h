@@ -1,0 +1,83 @@
+// A real session whose form holds one map control, MAP1, for tests that need the
+// command channel: code run through Callback() runs inside an asynchronous
+// callback of that session, and the scripts it sends come back in order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvista/IWOrvista.h"
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWForm.h"
+
+namespace orvista::test {
+
+class TMapSession {
+public:
+  // Form construction may adjust the control before the page is rendered.
+  explicit TMapSession(std::function<void(TOrvista&)> Prepare = {})
+      : FApplication("test-session", [this, Prepare](platform::TIWApplication*) {
+          auto Form = std::make_unique<platform::TIWForm>();
+          FMap = new TOrvista(Form.get());
+          FMap->SetName("MAP1");
+          if (Prepare) Prepare(*FMap);
+          return Form;
+        }) {
+    FPage = FApplication.RenderPage();
+    FApplication.RegisterCallBack("test.Run", [this](TStrings*) {
+      if (FRun) FRun();
+      FScripts = FApplication.CallBackResponse()->JavaScriptToExecute();
+    });
+  }
+
+  TOrvista& Map() { return *FMap; }
+  platform::TIWApplication& Application() { return FApplication; }
+  const std::string& Page() const { return FPage; }
+
+  // Runs Code inside an asynchronous callback; returns the scripts it sent, each
+  // as handed to the callback response.
+  std::vector<std::string> Callback(std::function<void()> Code) {
+    FRun = std::move(Code);
+    FScripts.clear();
+    TStringList Params;
+    Params.Add(std::string(platform::IWFieldToken) + "=" + FApplication.PageToken());
+    Params.Add(std::string(platform::IWFieldCallBack) + "=test.Run");
+    LastResult = FApplication.ProcessCallBack(Params);
+    FRun = nullptr;
+    return FScripts;
+  }
+
+  // Posts the state record and raises one of MAP1's callbacks ("MAP1.DoOnAsync...")
+  // as the browser does; returns what the host answered.
+  platform::TIWRequestResult Post(const std::string& CallBack, const std::string& StateRecord) {
+    TStringList Params;
+    Params.Add(std::string(platform::IWFieldToken) + "=" + FApplication.PageToken());
+    Params.Add(std::string(platform::IWFieldCallBack) + "=" + CallBack);
+    Params.Add(std::string(platform::IWFieldChanged) + "=MAP1,");
+    Params.Add("MAP1=" + StateRecord);
+    LastResult = FApplication.ProcessCallBack(Params);
+    return LastResult;
+  }
+
+  // Code run outside any callback but with the session current (as at form creation).
+  void OutsideCallback(const std::function<void()>& Code) {
+    platform::TIWApplicationThreadScope Scope(&FApplication);
+    Code();
+  }
+
+  platform::TIWRequestResult LastResult;
+
+private:
+  TOrvista* FMap = nullptr;
+  platform::TIWApplication FApplication;
+  std::string FPage;
+  std::function<void()> FRun;
+  std::vector<std::string> FScripts;
+};
+
+// "<![CDATA[" + Script + "]]>": the form in which the command channel hands a script over.
+inline std::string Wrapped(const std::string& Script) { return "<![CDATA[" + Script + "]]>"; }
+
+} // namespace orvista::test
