@@ -59,15 +59,19 @@
   // Engine work scheduled for later (overlay onAdd, service answers, tilesloaded);
   // __engine.flush() waits until none is pending.
   var pendingTasks = 0;
+  var pendingTimers = new Set();
   function later(fn, delay) {
-    pendingTasks++;
-    return setTimeout(function () {
+    var handle = setTimeout(function () {
+      if (!pendingTimers.delete(handle)) return;
       pendingTasks--;
       try { fn(); } catch (err) { reportError(err); }
     }, delay || 0);
+    pendingTimers.add(handle);
+    pendingTasks++;
+    return handle;
   }
   function cancelLater(handle) {
-    if (handle) { clearTimeout(handle); pendingTasks--; }
+    if (handle && pendingTimers.delete(handle)) { clearTimeout(handle); pendingTasks--; }
   }
 
   // Per-object private state lives outside the objects, so that page classes whose
@@ -482,6 +486,34 @@
     }
     if (GridBackground) return;
     L.Icon.Default.prototype.options.imagePath = leafletBase + 'images/';
+    // Leaflet applies drag moves on the next animation frame and drops the pending
+    // one on release, so a quick drag would end short of the pointer. Apply it first:
+    // a dragged marker (or the map) ends where the pointer was released.
+    // Leaflet also re-bases a drag on its first move, which loses that first step;
+    // keep the press point instead, so the dragged thing stays under the pointer.
+    var onMove = L.Draggable.prototype._onMove;
+    if (typeof onMove === 'function') {
+      L.Draggable.prototype._onMove = function (e) {
+        var wasMoved = this._moved;
+        onMove.call(this, e);
+        if (!wasMoved && this._moved && this._newPos && this._startPos) {
+          var offset = this._newPos.subtract(this._startPos);
+          this._startPos = this._newPos;
+          this._newPos = this._startPos.add(offset);
+        }
+      };
+    }
+    var finishDrag = L.Draggable.prototype.finishDrag;
+    if (typeof finishDrag === 'function' && typeof L.Draggable.prototype._updatePosition === 'function') {
+      L.Draggable.prototype.finishDrag = function () {
+        if (this._moved && this._moving && this._newPos && this._element &&
+            !this._newPos.equals(L.DomUtil.getPosition(this._element))) {
+          L.Util.cancelAnimFrame(this._animRequest);
+          this._updatePosition();
+        }
+        return finishDrag.apply(this, arguments);
+      };
+    }
     // The background drawn when no tile server is configured: one canvas per tile,
     // tinted by map type, with a light grid so that panning is visible.
     GridBackground = L.GridLayer.extend({
@@ -1589,8 +1621,17 @@
     return style;
   }
 
-  function sortShapes(map) {
+  // Leaflet stacks paths in the order they were added; restack by zIndex only when
+  // a shape does not belong on top (shapes usually arrive in zIndex order).
+  function sortShapes(map, added) {
     if (!map) return;
+    if (added) {
+      var z = num(added.get('zIndex'), 0);
+      var above = mapOf(map).overlays.some(function (o) {
+        return o !== added && overlayOf(o).lshape && num(o.get('zIndex'), 0) > z;
+      });
+      if (!above) return;
+    }
     mapOf(map).overlays
       .filter(function (o) { return overlayOf(o).lshape; })
       .map(function (o, i) { return { o: o, z: num(o.get('zIndex'), 0), i: i }; })
@@ -1690,7 +1731,7 @@
       else if (kind === 'circle') { st.lshape.setLatLng(toL(shape.get('center'))); st.lshape.setRadius(num(shape.get('radius'), 0)); }
       else st.lshape.setBounds(rectangleBounds(shape));
     }
-    if (moved || rebuild) sortShapes(st.map);
+    if (moved || rebuild) sortShapes(st.map, shape);
     if (kind === 'polyline') drawLineSymbols(shape, lmap, geometry);
     if (!st.handleDragging) {
       clearHandles(st);
