@@ -1,0 +1,180 @@
+// The marker model: the map control's markers, each with a text label drawn above
+// it. The model is the server's copy of what the browser shows; a full Add creates
+// the browser marker, a marker leaving the collection deletes it, and most setters
+// send a one-line script that changes the browser marker at the same index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orvista/IWOrvistaCommon.h"
+#include "orvista/platform/IWControl.h"
+
+namespace orvista {
+
+using platform::TIWControl;
+
+class TOrvista;
+class TMarker;
+class TMarkers;
+
+// The text label of a marker. Its index in the browser is its owner marker's index.
+class TMapLabel : public TPersistent {
+public:
+  explicit TMapLabel(TMarker* AOwner);
+  ~TMapLabel() override;
+  TMapLabel(const TMapLabel&) = delete;
+  TMapLabel& operator=(const TMapLabel&) = delete;
+  std::string ClassName() const override { return "TMapLabel"; }
+  TPersistent* GetOwner() const override;
+
+  // From another TMapLabel: copies Text, Color, BorderColor, Margin and the font's
+  // settings (stored values only, nothing is sent).
+  void Assign(const TPersistent* Source) override;
+
+  TMarker* Owner() const { return FOwner; }
+  void SetOwner(TMarker* AOwner) { FOwner = AOwner; }
+
+  const std::string& Text() const { return FText; }
+  // Stores the text, then shows (or, for an empty text, hides) the browser label
+  // and sets its text.
+  void SetText(const std::string& Value);
+  // Background colour. Color, BorderColor, Margin and Font only store: the browser
+  // label keeps its look until the marker is created again.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value) { FBorderColor = Value; }
+  // Space between the text and the border, in pixels.
+  int32_t Margin() const { return FMargin; }
+  void SetMargin(int32_t Value) { FMargin = Value; }
+  // The label's own font; writing copies the given font's settings into it.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* Value);
+
+private:
+  TMarker* FOwner;
+  std::string FText;
+  TColor FColor = platform::clWhite;
+  TColor FBorderColor = platform::clBlack;
+  int32_t FMargin = 2;
+  std::unique_ptr<TFont> FFont;
+};
+
+// One pin on the map: position, tooltip title, optional icon, label, info window.
+class TMarker : public TCollectionItem {
+public:
+  // Title "Marker" + n and Zindex n, where n is the position the marker takes at
+  // the end of the collection.
+  explicit TMarker(TCollection* Collection);
+  ~TMarker() override;
+  TMarker(const TMarker&) = delete;
+  TMarker& operator=(const TMarker&) = delete;
+  std::string ClassName() const override { return "TMarker"; }
+
+  // From another TMarker: copies the stored values and the label's settings without
+  // sending anything; any other source goes to the base assignment.
+  void Assign(const TPersistent* Source) override;
+
+  // Setters that send script store the value first and send every time they are
+  // called; nothing reaches the browser outside a callback.
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  double Latitude() const { return FLatitude; }
+  void SetLatitude(double Value);
+  double Longitude() const { return FLongitude; }
+  void SetLongitude(double Value);
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value);
+  // Image URL; empty shows the map's standard pin. Only stores.
+  const std::string& Icon() const { return FIcon; }
+  void SetIcon(const std::string& Value) { FIcon = Value; }
+  bool Draggable() const { return FDraggable; }
+  void SetDraggable(bool Value);
+  bool Clickable() const { return FClickable; }
+  void SetClickable(bool Value);
+  // No shadow.
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  // The marker drops in when it is created. Only stores.
+  bool InitialDropAnimation() const { return FInitialDropAnimation; }
+  void SetInitialDropAnimation(bool Value) { FInitialDropAnimation = Value; }
+  int32_t Zindex() const { return FZindex; }
+  void SetZindex(int32_t Value);
+  // The marker's own label; writing copies the given label's settings into it.
+  TMapLabel* MapLabel() const { return FMapLabel.get(); }
+  void SetMapLabel(const TMapLabel* Value);
+  // Free for the application.
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t Value) { FTag = Value; }
+
+  // The map control of the collection at construction, or null.
+  TOrvista* Orvista() const { return FOrvista; }
+
+private:
+  friend class TMarkers; // a full Add stores the values directly, then reports the change
+  friend class TMapLabel;
+  // Sends one script to the map control, when there is one.
+  void SendScript(const std::string& Script) const;
+  void SendSwitch(const char* Method, bool Value) const;
+  void SendPosition() const;
+
+  TOrvista* FOrvista;
+  bool FVisible = true;
+  double FLatitude = 0;
+  double FLongitude = 0;
+  std::string FTitle;
+  std::string FIcon;
+  bool FDraggable = true;
+  bool FClickable = true;
+  bool FFlat = false;
+  bool FInitialDropAnimation = false;
+  int32_t FZindex = 0;
+  std::unique_ptr<TMapLabel> FMapLabel;
+  int32_t FTag = 0;
+};
+
+// The map control's markers. The position of a marker in the collection is its
+// position in the browser's marker arrays.
+class TMarkers : public TCollection {
+public:
+  // AOrvista is the map control (a TOrvista); GetOwner reports it.
+  explicit TMarkers(TIWControl* AOrvista);
+  // Removes every marker, which deletes each one in the browser, last first.
+  ~TMarkers() override;
+  std::string ClassName() const override { return "TMarkers"; }
+  TPersistent* GetOwner() const override { return FOwner; }
+
+  // A marker with the construction values; nothing is sent.
+  TMarker* Add() { return static_cast<TMarker*>(TCollection::Add()); }
+  // A marker with these values (label and Tag keep their construction values),
+  // created in the browser at once.
+  TMarker* Add(double Latitude, double Longitude, const std::string& Title, const std::string& Icon,
+               bool Draggable, bool Visible, bool Clickable, bool Flat, bool InitialDropAnimation,
+               int32_t Zindex);
+  // The full Add with no icon, not draggable, visible, clickable, not flat, no drop
+  // animation and Zindex 0.
+  TMarker* Add(double Latitude, double Longitude, const std::string& Title);
+
+  TMarker* GetItem(int Index) const { return static_cast<TMarker*>(Items(Index)); }
+  // Assigns Value's settings to the item at Index.
+  void SetItem(int Index, const TMarker* Value) { GetItem(Index)->Assign(Value); }
+
+  TOrvista* Orvista() const { return FOrvista; }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override;
+  // A marker that reports a change of itself is created in the browser; a change
+  // of the whole collection sends nothing.
+  void Update(TCollectionItem* Item) override;
+  // A marker leaving the collection (deleted, cleared or destroyed with it) is
+  // deleted in the browser at its current position, once.
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+  TIWControl* FOwner;
+  TOrvista* FOrvista;
+};
+
+} // namespace orvista
