@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "platform/host/HttpConnection.h"
 #include "platform/host/RequestRouter.h"
@@ -19,27 +19,44 @@ namespace orvista::platform {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+namespace {
+unsigned ThreadCount(const TSettings& Settings) {
+  if (Settings.HostThreads != 0) return Settings.HostThreads;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One event loop per thread: a connection lives on one loop, so its handlers need
+// no strand and the threads share no scheduler lock.
+std::vector<std::unique_ptr<asio::io_context>> MakeLoops(unsigned Count) {
+  std::vector<std::unique_ptr<asio::io_context>> Loops;
+  for (unsigned N = 0; N < Count; ++N)
+    Loops.push_back(std::make_unique<asio::io_context>(1));
+  return Loops;
+}
+} // namespace
+
 struct THttpServer::TImpl {
   TImpl(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
       : Settings(std::move(ASettings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
                  std::chrono::seconds(Settings->SessionIdleSeconds)),
-        Router(Sessions, Settings->WebDir, Settings->LeafletDir), Acceptor(Context),
-        SweepTimer(Context) {}
+        Router(Sessions, Settings->WebDir, Settings->LeafletDir),
+        Loops(MakeLoops(ThreadCount(*Settings))), Acceptor(*Loops[0]), SweepTimer(*Loops[0]) {}
 
+  // Each accepted connection goes to the next loop in turn.
   void Accept() {
-    Acceptor.async_accept(
-        asio::make_strand(Context), [this](boost::system::error_code Error, tcp::socket Socket) {
-          if (!Acceptor.is_open()) return;
-          if (!Error) {
-            Socket.set_option(tcp::no_delay(true), Error);
-            std::make_shared<host::THttpConnection>(
-                std::move(Socket), Router,
-                host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes})
-                ->Start();
-          }
-          Accept();
-        });
+    asio::io_context& Loop = *Loops[NextLoop++ % Loops.size()];
+    Acceptor.async_accept(Loop, [this](boost::system::error_code Error, tcp::socket Socket) {
+      if (!Acceptor.is_open()) return;
+      if (!Error) {
+        Socket.set_option(tcp::no_delay(true), Error);
+        std::make_shared<host::THttpConnection>(
+            std::move(Socket), Router,
+            host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes})
+            ->Start();
+      }
+      Accept();
+    });
   }
 
   // Expired sessions are also removed when met; the sweep frees the abandoned ones.
@@ -57,7 +74,9 @@ struct THttpServer::TImpl {
   std::shared_ptr<const TSettings> Settings;
   host::TSessionStore Sessions;
   host::TRequestRouter Router;
-  asio::io_context Context;
+  std::vector<std::unique_ptr<asio::io_context>> Loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> KeepRunning;
+  std::size_t NextLoop = 0;
   tcp::acceptor Acceptor;
   asio::steady_timer SweepTimer;
   std::vector<std::thread> Threads;
@@ -83,10 +102,10 @@ void THttpServer::Start() {
   I.BoundPort = I.Acceptor.local_endpoint().port();
   I.Accept();
   I.ScheduleSweep();
-  unsigned Count = I.Settings->HostThreads;
-  if (Count == 0) Count = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned N = 0; N < Count; ++N)
-    I.Threads.emplace_back([&I] { I.Context.run(); });
+  for (auto& Loop : I.Loops) {
+    I.KeepRunning.push_back(asio::make_work_guard(*Loop));
+    I.Threads.emplace_back([&Loop] { Loop->run(); });
+  }
   I.Running = true;
 }
 
@@ -94,7 +113,9 @@ void THttpServer::Stop() {
   TImpl& I = *FImpl;
   if (!I.Running) return;
   I.Running = false;
-  I.Context.stop();
+  I.KeepRunning.clear();
+  for (auto& Loop : I.Loops)
+    Loop->stop();
   for (std::thread& Thread : I.Threads)
     Thread.join();
   I.Threads.clear();
