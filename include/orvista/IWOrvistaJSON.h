@@ -59,13 +59,14 @@ public:
   // Parses Text (UTF-8). Null when it is not one complete, valid JSON value.
   static std::unique_ptr<TJSONDocument> Parse(std::string_view Text);
 
-  const TJSONValue* Root() const { return FNodes.empty() ? nullptr : &FNodes.back(); }
+  const TJSONValue* Root() const { return FRoot; }
 
 private:
   friend class TJSONBuilder;
   TJSONDocument() = default;
   std::unique_ptr<char[]> FStrings;
   std::vector<TJSONValue> FNodes;
+  const TJSONValue* FRoot = nullptr;
 };
 
 } // namespace orvista

@@ -163,18 +163,37 @@ std::unique_ptr<TJSONDocument> TJSONDocument::Parse(std::string_view Text) {
   thread_local std::vector<TJSONValue> Scratch;
   if (Text.size() > UINT32_MAX / 2) return nullptr;
 
-  simdjson::padded_string Padded(Text);
+  // A scalar document is read as the only element of an array around it, which
+  // gives it the same checks of its end as any inner value.
+  size_t First = Text.find_first_not_of(" \t\r\n");
+  const bool Scalar = First == std::string_view::npos || (Text[First] != '{' && Text[First] != '[');
+  simdjson::padded_string Padded;
+  if (Scalar) {
+    std::string Wrapped;
+    Wrapped.reserve(Text.size() + 2);
+    Wrapped += '[';
+    Wrapped.append(Text);
+    Wrapped += ']';
+    Padded = simdjson::padded_string(Wrapped);
+  } else {
+    Padded = simdjson::padded_string(Text);
+  }
   od::document Document;
   if (Parser.iterate(Padded).get(Document)) return nullptr;
 
   std::unique_ptr<TJSONDocument> Result(new TJSONDocument());
   Scratch.clear();
-  TJSONBuilder Builder(*Result, Scratch, Text.size());
+  TJSONBuilder Builder(*Result, Scratch, Padded.size());
   if (!Builder.Read(Document, {}, 0)) return nullptr;
   // Anything after the root value makes the text invalid.
   const char* Rest = nullptr;
   if (!Document.current_location().get(Rest)) return nullptr;
   Builder.Finish();
+  Result->FRoot = &Result->FNodes.back();
+  if (Scalar) {
+    if (Result->FRoot->Count() != 1) return nullptr;
+    Result->FRoot = Result->FRoot->Items(0);
+  }
   return Result;
 }
 

@@ -1,0 +1,173 @@
+// The polyline model: defaults, numbering, the collection's Add overloads, copying.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "orvista/IWOrvistaPolylines.h"
+
+namespace orvista {
+namespace {
+
+class PolylineModel : public ::testing::Test {
+protected:
+  // What a new map control does to the counter.
+  void SetUp() override { TPolylineCount = 0; }
+  TPolylines Lines{nullptr};
+};
+
+TEST_F(PolylineModel, ConstructionValuesAndNumbering) {
+  TPolyline* First = Lines.Add()->Polyline();
+  TPolyline* Second = Lines.Add()->Polyline();
+  EXPECT_EQ(First->ItemIndex(), 1);
+  EXPECT_EQ(First->Zindex(), 1);
+  EXPECT_EQ(Second->ItemIndex(), 2);
+  EXPECT_EQ(Second->Zindex(), 2);
+  EXPECT_TRUE(First->Clickable());
+  EXPECT_FALSE(First->Editable());
+  EXPECT_FALSE(First->Geodesic());
+  EXPECT_EQ(First->Color(), 16711680);
+  EXPECT_EQ(First->Opacity(), 100);
+  EXPECT_EQ(First->Width(), 4);
+  EXPECT_TRUE(First->Visible());
+  EXPECT_EQ(First->Tag(), 0);
+  EXPECT_EQ(First->Icons()->Count(), 0);
+  EXPECT_EQ(First->Path()->Count(), 0);
+  // Owners: the collection owns the polyline, the polyline its path and symbols.
+  EXPECT_EQ(First->GetOwner(), &Lines);
+  EXPECT_EQ(First->Path()->GetOwner(), First);
+  EXPECT_EQ(First->Icons()->GetOwner(), First);
+
+  // Deleting an item leaves the counter alone.
+  Lines.Delete(0);
+  EXPECT_EQ(TPolylineCount, 2);
+  EXPECT_EQ(Lines.Add()->Polyline()->ItemIndex(), 3);
+}
+
+TEST_F(PolylineModel, FullAddStoresTheArgumentsAndCopiesPathAndIcons) {
+  TPath Path;
+  Path.Add(52.5, 13.4);
+  Path.Add(48.1, 11.6);
+  TSymbols Icons;
+  TSymbol* Arrow = Icons.Add();
+  Arrow->SetSymbolType(stForwardOpenArrow);
+  Arrow->SetRepeatType(dtPixels);
+  Arrow->SetRepeatValue(20);
+
+  TPolyline* Line =
+      Lines.Add(false, true, true, &Icons, &Path, 0x00FF00, 255, 7, false, 9)->Polyline();
+  EXPECT_FALSE(Line->Clickable());
+  EXPECT_TRUE(Line->Editable());
+  EXPECT_TRUE(Line->Geodesic());
+  EXPECT_EQ(Line->Color(), 0x00FF00);
+  EXPECT_EQ(Line->Opacity(), 255);
+  EXPECT_EQ(Line->Width(), 7);
+  EXPECT_FALSE(Line->Visible());
+  EXPECT_EQ(Line->Zindex(), 9);
+  EXPECT_EQ(Line->ItemIndex(), 1);
+  EXPECT_EQ(Line->Tag(), 0);
+  ASSERT_EQ(Line->Path()->Count(), 2);
+  EXPECT_EQ(Line->Path()->GetItem(1)->Latitude(), 48.1);
+  ASSERT_EQ(Line->Icons()->Count(), 1);
+  EXPECT_EQ(Line->Icons()->GetItem(0)->SymbolType(), stForwardOpenArrow);
+  EXPECT_EQ(Line->Icons()->GetItem(0)->RepeatValue(), 20);
+
+  // The polyline has its own copies: the caller's objects stay the caller's.
+  Path.Clear();
+  Icons.Clear();
+  EXPECT_EQ(Line->Path()->Count(), 2);
+  EXPECT_EQ(Line->Icons()->Count(), 1);
+
+  // Without icons the polyline keeps its own empty list.
+  EXPECT_EQ(
+      Lines.Add(true, false, false, nullptr, &Path, 0, 1, 1, true, 0)->Polyline()->Icons()->Count(),
+      0);
+}
+
+TEST_F(PolylineModel, OneArgumentAddUsesItsOwnWidthAndZindex) {
+  TPath Path;
+  Path.Add(1, 2);
+  TPolyline* Line = Lines.Add(&Path)->Polyline();
+  EXPECT_EQ(Line->Width(), 1);
+  EXPECT_EQ(Line->Zindex(), 0);
+  EXPECT_EQ(Line->Opacity(), 100);
+  EXPECT_EQ(Line->Color(), 16711680);
+  EXPECT_TRUE(Line->Clickable());
+  EXPECT_TRUE(Line->Visible());
+  EXPECT_EQ(Line->ItemIndex(), TPolylineCount);
+  EXPECT_EQ(Line->Path()->Count(), 1);
+}
+
+TEST_F(PolylineModel, SymbolConstructionValues) {
+  TSymbol* Symbol = Lines.Add()->Polyline()->Icons()->Add();
+  EXPECT_EQ(Symbol->SymbolType(), stCircle);
+  EXPECT_EQ(Symbol->Offset(), 0);
+  EXPECT_EQ(Symbol->OffsetType(), dtPercentage);
+  EXPECT_EQ(Symbol->RepeatValue(), 0);
+  EXPECT_EQ(Symbol->RepeatType(), dtPercentage);
+  EXPECT_FALSE(Symbol->FixedRotation());
+}
+
+TEST_F(PolylineModel, AssignCopiesSettingsAndItemIndexButNotPointsOrSymbols) {
+  TPolyline* Source = Lines.Add()->Polyline();
+  Source->SetColor(0x123456);
+  Source->SetWidth(9);
+  Source->SetTag(77);
+  Source->SetGeodesic(true);
+  Source->Path()->Add(1, 2);
+  Source->Icons()->Add();
+  TPolyline* Target = Lines.Add()->Polyline();
+  Target->Assign(Source);
+  EXPECT_EQ(Target->ItemIndex(), Source->ItemIndex());
+  EXPECT_EQ(Target->Zindex(), Source->Zindex());
+  EXPECT_EQ(Target->Color(), 0x123456);
+  EXPECT_EQ(Target->Width(), 9);
+  EXPECT_EQ(Target->Tag(), 77);
+  EXPECT_TRUE(Target->Geodesic());
+  EXPECT_EQ(Target->Path()->Count(), 0);
+  EXPECT_EQ(Target->Icons()->Count(), 0);
+
+  TPath NotAPolyline;
+  EXPECT_THROW(Target->Assign(&NotAPolyline), EAssignError);
+  // Items of the collection cannot be copied at all.
+  EXPECT_THROW(Lines.SetItem(1, Lines.GetItem(0)), EAssignError);
+}
+
+TEST_F(PolylineModel, PointAndSymbolAssignIgnoreOtherSources) {
+  TPath Path;
+  TPathItem* Point = Path.Add(5, 6);
+  TSymbols Icons;
+  TSymbol* Symbol = Icons.Add();
+  Symbol->SetOffset(3);
+  Point->Assign(Symbol);
+  Symbol->Assign(Point);
+  EXPECT_EQ(Point->Latitude(), 5);
+  EXPECT_EQ(Symbol->Offset(), 3);
+
+  Path.SetItem(0, Path.Add(7, 8));
+  EXPECT_EQ(Path.GetItem(0)->Latitude(), 7);
+  EXPECT_EQ(Path.Add()->Longitude(), 0);
+}
+
+TEST_F(PolylineModel, PolylinesBuiltOnManyThreadsNeverShareANumber) {
+  constexpr int Threads = 8, Each = 2000;
+  std::vector<std::vector<int32_t>> Seen(Threads);
+  std::vector<std::thread> Workers;
+  for (int T = 0; T < Threads; ++T)
+    Workers.emplace_back([&Seen, T] {
+      for (int I = 0; I < Each; ++I)
+        Seen[T].push_back(TPolyline(nullptr).ItemIndex());
+    });
+  for (auto& W : Workers)
+    W.join();
+  std::vector<int32_t> All;
+  for (auto& S : Seen)
+    All.insert(All.end(), S.begin(), S.end());
+  std::sort(All.begin(), All.end());
+  EXPECT_EQ(std::adjacent_find(All.begin(), All.end()), All.end());
+  EXPECT_EQ(All.back(), Threads * Each);
+}
+
+} // namespace
+} // namespace orvista
