@@ -1,5 +1,7 @@
 # Joins the template section files (in name order) into one C++ string constant.
-# Line breaks become single carriage returns, the form the page carries them in.
+# Line breaks stay line feeds here (a compiler may read a lone carriage return in a
+# raw string as a line end); the map turns them into carriage returns when it
+# first splits the template.
 file(GLOB SECTIONS ${DIR}/*.txt)
 list(SORT SECTIONS)
 set(TEXT "")
@@ -8,7 +10,5 @@ foreach(SECTION ${SECTIONS})
   string(APPEND TEXT "${PART}")
 endforeach()
 string(REPLACE "\r\n" "\n" TEXT "${TEXT}")
-# Raw string delimiter chosen so that no script text can end it.
-string(REPLACE "\n" "\r" TEXT "${TEXT}")
 file(WRITE ${OUT}.tmp "// Generated from src/map/template; edit those files instead.\n#include <string_view>\nnamespace orvista::detail {\nextern const std::string_view kPageTemplate;\nconst std::string_view kPageTemplate = R\"orvista_template(${TEXT})orvista_template\";\n}\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

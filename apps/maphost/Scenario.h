@@ -19,12 +19,13 @@
 #include <utility>
 #include <variant>
 
+#include "EventTap.h"
 #include "orvista/IWOrvista.h"
 
 namespace maphost {
 
 // A value of a logged event field.
-using TLogValue = std::variant<std::string, double, int64_t, bool>;
+using TLogValue = apps::TEventValue;
 
 class TScenarioContext {
 public:

@@ -1,0 +1,79 @@
+// orvista-maphost --scenario NAME [--port N]
+// Serves a page with one map control (HTML name MAP1) set up by the named
+// scenario, prints the page's URL as its first line and then one JSON line per
+// logged server event; stops on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "ScenarioRegistry.h"
+#include "orvista/platform/HttpServer.h"
+
+using namespace orvista;
+using namespace orvista::platform;
+
+namespace {
+// Keeps a session's scenario context alive as long as its form. It is created
+// before the map so that it is destroyed after it (owners free last first), since
+// the map's handlers refer to it.
+class TContextHolder : public TComponent {
+public:
+  using TComponent::TComponent;
+  maphost::TScenarioContext Context;
+};
+
+std::unique_ptr<TIWForm> BuildForm(const maphost::TScenarioSetup& Setup) {
+  auto Form = std::make_unique<TIWForm>();
+  Form->SetTitle("Orvista map test host");
+  auto* Holder = new TContextHolder(Form.get());
+  auto* Map = new TOrvista(Form.get());
+  Map->SetName("MAP1");
+  Map->SetLeft(0);
+  Map->SetTop(0);
+  Map->SetWidth(800);
+  Map->SetHeight(600);
+  Holder->Context.Map = Map;
+  Holder->Context.Form = Form.get();
+  Setup(Holder->Context);
+  return Form;
+}
+} // namespace
+
+int main(int Argc, char** Argv) {
+  TSettings Options = *Settings();
+  std::string Scenario = "events";
+  for (int I = 1; I < Argc; ++I) {
+    if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {
+      Options.HostPort = static_cast<uint16_t>(std::stoul(Argv[++I]));
+    } else if (std::strcmp(Argv[I], "--scenario") == 0 && I + 1 < Argc) {
+      Scenario = Argv[++I];
+    } else {
+      std::cerr << "usage: orvista-maphost --scenario NAME [--port N]\n";
+      return 2;
+    }
+  }
+  const maphost::TScenarioSetup* Setup = maphost::FindScenario(Scenario);
+  if (Setup == nullptr) {
+    std::cerr << "orvista-maphost: no scenario '" << Scenario << "'; known:";
+    for (const auto& Name : maphost::ScenarioNames()) std::cerr << ' ' << Name;
+    std::cerr << '\n';
+    return 2;
+  }
+
+  sigset_t Signals;
+  sigemptyset(&Signals);
+  sigaddset(&Signals, SIGINT);
+  sigaddset(&Signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
+  std::signal(SIGPIPE, SIG_IGN);
+
+  THttpServer Server([Setup](TIWApplication*) { return BuildForm(*Setup); },
+                     std::make_shared<const TSettings>(Options));
+  Server.Start();
+  std::cout << Server.Url() << std::endl;
+  int Received = 0;
+  sigwait(&Signals, &Received);
+  Server.Stop();
+  return 0;
+}

@@ -1,0 +1,149 @@
+#include "map/EventTable.h"
+
+namespace orvista::detail {
+
+namespace {
+#define ASSIGNED(Event) [](const TOrvista& O) { return static_cast<bool>(O.Event); }
+
+constexpr std::array<TFieldWrite, 5> W(std::initializer_list<TFieldWrite> List) {
+  std::array<TFieldWrite, 5> Result{};
+  size_t I = 0;
+  for (const auto& Write : List) Result[I++] = Write;
+  return Result;
+}
+
+const std::array<TFieldWrite, 5> kPointer = W({{0, "lat"}, {1, "lon"}, {17, "x"}, {18, "y"}});
+const std::array<TFieldWrite, 5> kCentre = W({{2, "lat"}, {3, "lon"}, {17, "x"}, {18, "y"}});
+const std::array<TFieldWrite, 5> kMarker =
+    W({{0, "lat"}, {1, "lon"}, {9, "IdMarker"}, {13, "title"}});
+constexpr std::string_view kMarkerParams = "title, IdMarker, lat, lon";
+
+TClientEvent Plain(std::string_view Name, TScriptEvent List, std::string_view Params,
+                   std::array<TFieldWrite, 5> Writes, uint8_t Count, THandlerTest Async) {
+  std::string_view CallBack = Name;
+  return {Name, List, Params, Writes, Count, Async, nullptr, "", CallBack, TMoveGuard::None, false};
+}
+
+TClientEvent Submitting(std::string_view Name, TScriptEvent List, std::string_view Params,
+                        std::array<TFieldWrite, 5> Writes, uint8_t Count, THandlerTest Async,
+                        THandlerTest Sync, std::string_view SubmitName) {
+  TClientEvent Event = Plain(Name, List, Params, Writes, Count, Async);
+  Event.SyncAssigned = Sync;
+  Event.SubmitName = SubmitName;
+  return Event;
+}
+} // namespace
+
+const std::array<TClientEvent, 38> kClientEvents = [] {
+  std::array<TClientEvent, 38> T{};
+  T[0] = Submitting("MapClick", seMapClick, "lat, lon, x, y", kPointer, 4,
+                    ASSIGNED(OnAsyncMapClick), ASSIGNED(OnMapClick), "mapclick");
+  T[0].SetsSyncStarted = true;
+  T[1] = Submitting("MapDblClick", seMapDblClick, "lat, lon, x, y", kPointer, 4,
+                    ASSIGNED(OnAsyncMapDblClick), ASSIGNED(OnMapDblClick), "mapdblclick");
+  T[1].SetsSyncStarted = true;
+  T[2] = Plain("MapMouseMove", seMapMouseMove, "lat, lon, x, y", kPointer, 4,
+               ASSIGNED(OnAsyncMapMouseMove));
+  T[2].Guard = TMoveGuard::MouseMove;
+  T[3] = Plain("MapMouseExit", seMapMouseExit, "lat, lon, x, y", kPointer, 4,
+               ASSIGNED(OnAsyncMapMouseExit));
+  T[4] = Plain("MapMouseEnter", seMapMouseEnter, "lat, lon, x, y", kPointer, 4,
+               ASSIGNED(OnAsyncMapMouseEnter));
+  T[5] = Plain("MapMoveStart", seMapMoveStart, "lat, lon, x, y", kCentre, 4,
+               ASSIGNED(OnAsyncMapMoveStart));
+  T[6] = Plain("MapMoveEnd", seMapMoveEnd, "lat, lon, x, y", kCentre, 4, nullptr);
+  T[7] = Plain("MapMove", seMapMove, "lat, lon", W({{2, "lat"}, {3, "lon"}}), 2,
+               ASSIGNED(OnAsyncMapMove));
+  T[7].Guard = TMoveGuard::Move;
+  T[8] = Plain("MapTilesLoad", seDownloadFinish, "", {}, 0, ASSIGNED(OnAsyncDownloadFinish));
+  T[9] = Plain("MapIdle", seMapIdle, "", {}, 0, ASSIGNED(OnAsyncMapIdle));
+  T[10] = Plain("BoundsRetrieved", seBoundsRetrieved, "nelat, nelon, swlat, swlon",
+                W({{4, "nelat"}, {5, "nelon"}, {6, "swlat"}, {7, "swlon"}}), 4,
+                ASSIGNED(OnAsyncBoundsRetrieved));
+  T[11] = Plain("OrvistaError", seOrvistaError, "ErrorType", W({{8, "ErrorType"}}), 1,
+                ASSIGNED(OnAsyncOrvistaError));
+  T[11].CallBack = "ZAverError";
+  T[12] = Submitting("PolylineClick", sePolylineClick, "IdMarker, MouseButton",
+                     W({{11, "IdMarker"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolylineClick),
+                     ASSIGNED(OnPolylineClick), "polylineclick");
+  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline",
+                     W({{11, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineDblClick),
+                     ASSIGNED(OnPolylineDblClick), "polylinedblclick");
+  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline", W({{11, "IdPolyline"}}),
+                1, ASSIGNED(OnAsyncPolylineMouseDown));
+  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline", W({{11, "IdPolyline"}}),
+                1, ASSIGNED(OnAsyncPolylineMouseExit));
+  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline",
+                W({{11, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseEnter));
+  T[17] = Plain("PolylineMouseUp", sePolylineMouseUp, "IdPolyline", W({{11, "IdPolyline"}}), 1,
+                ASSIGNED(OnAsyncPolylineMouseUp));
+  T[18] = Submitting("PolygonClick", sePolygonClick, "IdPolygon, MouseButton",
+                     W({{12, "IdPolygon"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolygonClick),
+                     ASSIGNED(OnPolygonClick), "polygonclick");
+  T[19] = Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon", W({{12, "IdPolygon"}}),
+                     1, ASSIGNED(OnAsyncPolygonDblClick), ASSIGNED(OnPolygonDblClick),
+                     "polygondblclick");
+  T[20] = Plain("PolygonMouseDown", sePolygonMouseDown, "IdPolygon", W({{12, "IdPolygon"}}), 1,
+                ASSIGNED(OnAsyncPolygonMouseDown));
+  T[21] = Plain("PolygonMouseExit", sePolygonMouseExit, "IdPolygon", W({{12, "IdPolygon"}}), 1,
+                ASSIGNED(OnAsyncPolygonMouseExit));
+  T[22] = Plain("PolygonMouseEnter", sePolygonMouseEnter, "IdPolygon", W({{12, "IdPolygon"}}), 1,
+                ASSIGNED(OnAsyncPolygonMouseEnter));
+  T[23] = Plain("PolygonMouseUp", sePolygonMouseUp, "IdPolygon", W({{12, "IdPolygon"}}), 1,
+                ASSIGNED(OnAsyncPolygonMouseUp));
+  T[24] = Plain("MarkerInfoWindowCloseClick", seMarkerInfoWindowCloseClick, "IdMarker",
+                W({{9, "IdMarker"}}), 1, ASSIGNED(OnAsyncMarkerInfoWindowCloseClick));
+  T[25] = Submitting("MarkerClick", seMarkerClick, "title, IdMarker, lat, lon, Button",
+                     W({{0, "lat"}, {1, "lon"}, {9, "IdMarker"}, {10, "Button"}, {13, "title"}}), 5,
+                     ASSIGNED(OnAsyncMarkerClick), ASSIGNED(OnMarkerClick), "markerclick");
+  T[26] = Submitting("MarkerDblClick", seMarkerDblClick, kMarkerParams, kMarker, 4,
+                     ASSIGNED(OnAsyncMarkerDblClick), ASSIGNED(OnMarkerDblClick), "markerdblclick");
+  T[27] = Plain("MarkerMouseDown", seMarkerMouseDown, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerMouseDown));
+  T[28] = Plain("MarkerMouseExit", seMarkerMouseExit, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerMouseExit));
+  T[29] = Plain("MarkerMouseEnter", seMarkerMouseEnter, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerMouseEnter));
+  T[30] = Plain("MarkerMouseUp", seMarkerMouseUp, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerMouseUp));
+  T[31] = Plain("MarkerDrag", seMarkerDrag, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerDrag));
+  T[32] = Plain("MarkerDragStart", seMarkerDragStart, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerDragStart));
+  T[33] = Plain("MarkerDragEnd", seMarkerDragEnd, kMarkerParams, kMarker, 4,
+                ASSIGNED(OnAsyncMarkerDragEnd));
+  T[34] = Plain("MapTypeChange", seMapTypeChange, "MapType", W({{19, "MapType"}}), 1, nullptr);
+  T[35] = Plain("MapZoomChange", seMapZoomChange, "ZoomLevel", W({{14, "ZoomLevel"}}), 1, nullptr);
+  T[36] = Plain("MapCenterChange", seMapCenterChange, "lat, lon", W({{2, "lat"}, {3, "lon"}}), 2,
+                nullptr);
+  T[37] = Plain("StreetViewMove", seStreetViewMove, "lat, lon", W({{15, "lat"}, {16, "lon"}}), 2,
+                nullptr);
+  return T;
+}();
+
+#define CALLBACK(Name) TCallBackEntry{#Name, &TOrvista::Name}
+const std::array<TCallBackEntry, 38> kCallBacks = {
+    CALLBACK(DoOnAsyncMarkerClick),        CALLBACK(DoOnAsyncMarkerDblClick),
+    CALLBACK(DoOnAsyncMarkerInfoWindowCloseClick),
+    CALLBACK(DoOnAsyncMarkerDragStart),    CALLBACK(DoOnAsyncMarkerDrag),
+    CALLBACK(DoOnAsyncMarkerDragEnd),      CALLBACK(DoOnAsyncMarkerMouseDown),
+    CALLBACK(DoOnAsyncMarkerMouseUp),      CALLBACK(DoOnAsyncMarkerMouseEnter),
+    CALLBACK(DoOnAsyncMarkerMouseExit),    CALLBACK(DoOnAsyncPolylineClick),
+    CALLBACK(DoOnAsyncPolylineDblClick),   CALLBACK(DoOnAsyncPolylineMouseDown),
+    CALLBACK(DoOnAsyncPolylineMouseUp),    CALLBACK(DoOnAsyncPolylineMouseEnter),
+    CALLBACK(DoOnAsyncPolylineMouseExit),  CALLBACK(DoOnAsyncPolygonClick),
+    CALLBACK(DoOnAsyncPolygonDblClick),    CALLBACK(DoOnAsyncPolygonMouseDown),
+    CALLBACK(DoOnAsyncPolygonMouseUp),     CALLBACK(DoOnAsyncPolygonMouseEnter),
+    CALLBACK(DoOnAsyncPolygonMouseExit),   CALLBACK(DoOnAsyncBoundsRetrieved),
+    CALLBACK(DoOnAsyncMapClick),           CALLBACK(DoOnAsyncMapDblClick),
+    CALLBACK(DoOnAsyncMapMoveStart),       CALLBACK(DoOnAsyncMapMoveEnd),
+    CALLBACK(DoOnAsyncMapMove),            CALLBACK(DoOnAsyncStreetViewMove),
+    CALLBACK(DoOnAsyncMapTilesLoad),       CALLBACK(DoOnAsyncMapIdle),
+    CALLBACK(DoOnAsyncMapZoomChange),      CALLBACK(DoOnAsyncMapCenterChange),
+    CALLBACK(DoOnAsyncMapTypeChange),      CALLBACK(DoOnAsyncMapMouseMove),
+    CALLBACK(DoOnAsyncMapMouseEnter),      CALLBACK(DoOnAsyncMapMouseExit),
+    CALLBACK(DoOnAsyncZAverError),
+};
+#undef CALLBACK
+
+} // namespace orvista::detail

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "map/PageTemplate.h"
+#include "orvista/IWOrvista.h"
+#include "support/MapSession.h"
+#include "support/TestSupport.h"
+
+using namespace orvista;
+
+namespace {
+std::string Between(const std::string& Text, const std::string& From, const std::string& To) {
+  size_t Start = Text.find(From);
+  if (Start == std::string::npos) return "";
+  size_t End = Text.find(To, Start + From.size());
+  return Text.substr(Start, End == std::string::npos ? std::string::npos : End + To.size() - Start);
+}
+
+std::string LoaderUrl(const std::string& Filled) {
+  std::string Tag = Between(Filled, "src=\"", "\"");
+  return Tag.substr(5, Tag.size() - 6);
+}
+} // namespace
+
+TEST(PageRender, InitialStateRecordHasTwentyFields) {
+  TOrvista Map(nullptr);
+  EXPECT_EQ(Map.InitialStateRecord(),
+            "0^0^48.85904^2.294297^0^0^0^0^0^0^0^0^0^^10^48.85904^2.294297^0^0^0");
+  TStringList Fields;
+  Split('^', Map.InitialStateRecord(), &Fields);
+  EXPECT_EQ(Fields.Count(), 20);
+  // The record carries the server's own separator so that SetValue reads it back.
+  test::ScopedDecimalSeparator Comma(',');
+  EXPECT_EQ(Map.InitialStateRecord(),
+            "0^0^48,85904^2,294297^0^0^0^0^0^0^0^0^0^^10^48,85904^2,294297^0^0^0");
+  Map.SetValue(Map.InitialStateRecord());
+}
+
+TEST(PageRender, FillsEveryPlaceholder) {
+  TOrvista Map(nullptr);
+  Map.SetName("MAP1");
+  std::string Filled = Map.InitHtmlFile();
+  for (int P = 0; P < detail::phCount; ++P) {
+    auto Placeholder = static_cast<detail::TPlaceholder>(P);
+    if (Placeholder == detail::phLanguage) continue; // "%lang%" only inside the language parameter
+    EXPECT_EQ(Filled.find(std::string(detail::PlaceholderText(Placeholder))), std::string::npos)
+        << detail::PlaceholderText(Placeholder);
+  }
+  EXPECT_EQ(Filled.find("%htmlname%"), std::string::npos);
+  EXPECT_EQ(Filled.find("%lang%"), std::string::npos);
+  EXPECT_GT(detail::PageTemplate().Occurrences(detail::phHTMLName), 60);
+  for (int P = detail::phLatitude; P <= detail::phOverviewMapControlOpened; ++P)
+    EXPECT_GE(detail::PageTemplate().Occurrences(static_cast<detail::TPlaceholder>(P)), 1) << P;
+  EXPECT_NE(Filled.find("var MAP1map;"), std::string::npos);
+  EXPECT_NE(Filled.find("function MAP1initializeZAver() {"), std::string::npos);
+  EXPECT_NE(Filled.find("new google.maps.LatLng(48.85904, 2.294297)"), std::string::npos);
+  EXPECT_NE(Filled.find("mapTypeId: google.maps.MapTypeId.ROADMAP"), std::string::npos);
+  EXPECT_NE(Filled.find("trafficLayer.setMap(null);"), std::string::npos);
+  EXPECT_NE(Filled.find("suppressInfoWindows: false"), std::string::npos);
+  EXPECT_NE(Filled.find("<div id=\"MAP1map\"></div>"), std::string::npos);
+  // Lines are separated by single carriage returns.
+  EXPECT_EQ(Filled.find('\n'), std::string::npos);
+  EXPECT_NE(Filled.find("\rvar streetviewService;\r"), std::string::npos);
+}
+
+TEST(PageRender, LoaderUrlWithAndWithoutLanguage) {
+  TOrvista Map(nullptr);
+  Map.SetName("MAP1");
+  EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
+            "/maps/api/js?sensor=false&libraries=panoramio,weather");
+  Map.MapOptions()->SetLanguage(lnPortuguese_Brazil);
+  EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
+            "/maps/api/js?sensor=false&libraries=panoramio,weather&language=pt-BR");
+  Map.MapOptions()->SetLanguage(lnChinese_Tradtional);
+  EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
+            "/maps/api/js?sensor=false&libraries=panoramio,weather&language=zh-TW");
+}
+
+TEST(PageRender, SettingsReachThePage) {
+  TOrvista Map(nullptr);
+  Map.SetName("MAP1");
+  Map.MapOptions()->SetShowTraffic(true);
+  Map.MapOptions()->SetMapType(mtTerrain);
+  Map.MapOptions()->SetZoomMap(3);
+  Map.WeatherOptions()->SetShowInfoWindows(false);
+  test::ScopedDecimalSeparator Comma(',');
+  Map.MapOptions()->SetDefaultLatitude(-33.5);
+  std::string Filled = Map.InitHtmlFile();
+  EXPECT_NE(Filled.find("trafficLayer.setMap(MAP1map);"), std::string::npos);
+  EXPECT_NE(Filled.find("google.maps.MapTypeId.TERRAIN"), std::string::npos);
+  EXPECT_NE(Filled.find("zoom: 3,"), std::string::npos);
+  EXPECT_NE(Filled.find("suppressInfoWindows: true"), std::string::npos);
+  EXPECT_NE(Filled.find("new google.maps.LatLng(-33.5, 2.294297)"), std::string::npos);
+}
+
+TEST(PageRender, RenderBuildsTheFragmentAndRegistersTheCallbacks) {
+  test::TMapSession Session;
+  const std::string& Page = Session.Page();
+  // The state field, then the template, then the bridge script.
+  size_t Input = Page.find("NAME=\"MAP1\" ID=\"MAP1_INPUT\" VALUE=\"0^0^48.85904^");
+  size_t Loader = Page.find("/maps/api/js?sensor=false");
+  size_t Bridge = Page.find("<script>function setHI(pid,pvalue)");
+  ASSERT_NE(Input, std::string::npos) << Page.substr(0, 2000);
+  ASSERT_NE(Loader, std::string::npos);
+  ASSERT_NE(Bridge, std::string::npos);
+  EXPECT_LT(Input, Loader);
+  EXPECT_LT(Loader, Bridge);
+  EXPECT_NE(Page.find("MAP1initializeZAver();"), std::string::npos);
+  const char* Names[] = {"DoOnAsyncMarkerClick", "DoOnAsyncMapTilesLoad", "DoOnAsyncZAverError",
+                         "DoOnAsyncMapMouseExit", "DoOnAsyncBoundsRetrieved"};
+  for (const char* Name : Names)
+    EXPECT_TRUE(Session.Application().HasCallBack(std::string("MAP1.") + Name)) << Name;
+  EXPECT_FALSE(Session.Application().HasCallBack("MAP1.DoOnAsyncOrvistaError"));
+  EXPECT_FALSE(Session.Map().LaunchFinished());
+}
+
+TEST(PageRender, StartupCallAndStateFieldAttributes) {
+  TOrvista Map(nullptr);
+  Map.SetName("MAP1");
+  platform::TIWApplication App("s", [](platform::TIWApplication*) {
+    return std::make_unique<platform::TIWForm>();
+  });
+  std::string InitProc;
+  platform::TIWBaseHTMLComponentContext Context(&App, &InitProc);
+  auto Span = Map.RenderHTML(&Context);
+  EXPECT_EQ(InitProc, "MAP1initializeZAver();\r");
+  EXPECT_EQ(Span->TagName(), "SPAN");
+  std::string Html = Span->Render();
+  EXPECT_EQ(Html.find("<SPAN"), 0u);
+  EXPECT_NE(Html.find("<INPUT TYPE=\"hidden\" NAME=\"MAP1\" ID=\"MAP1_INPUT\" "
+                      "VALUE=\"0^0^48.85904^2.294297^0^0^0^0^0^0^0^0^0^^10^48.85904^2.294297^0^0^0\">"),
+            std::string::npos)
+      << Html.substr(0, 300);
+  EXPECT_NE(Html.find("</script></SPAN>"), std::string::npos);
+}
