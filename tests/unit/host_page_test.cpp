@@ -1,6 +1,5 @@
 // The page, the session cookie and limits, and static files, over real HTTP.
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -13,6 +12,7 @@ namespace orvista::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
@@ -23,7 +23,7 @@ TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
   EXPECT_THAT(Reply.Header("content-type"), HasSubstr("text/html"));
   EXPECT_THAT(Page, HasSubstr("<script src=\"/host.js\"></script>"));
   EXPECT_THAT(Page, HasSubstr("<form method=\"post\" action=\"/\""));
-  EXPECT_TRUE(std::regex_match(Browser.Token, std::regex("[0-9a-f]{32}")));
+  EXPECT_THAT(Browser.Token, MatchesRegex("[0-9a-f]{32}"));
   // Client objects are declared before the controls that use them.
   std::size_t Objects = Page.find("var R1IWCL=OVHost.control(\"R1\");");
   std::size_t Control = Page.find("<div id=\"R1\"");
@@ -47,9 +47,7 @@ TEST_F(HostTest, ControlValuesAreEscapedInThePage) {
 TEST_F(HostTest, SessionCookieIsRandomHttpOnlyAndSameSiteStrict) {
   TTestBrowser Browser(Port());
   std::string Cookie = Browser.LoadPage().Header("set-cookie");
-  EXPECT_TRUE(
-      std::regex_match(Cookie, std::regex("ovsid=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
-      << Cookie;
+  EXPECT_THAT(Cookie, MatchesRegex("ovsid=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict"));
   // A known session keeps its cookie; an unknown one gets a new session.
   EXPECT_EQ(Browser.LoadPage().Header("set-cookie"), "");
   TTestBrowser Forged(Port());
