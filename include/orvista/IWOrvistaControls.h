@@ -28,9 +28,11 @@ std::string ReplaceTextControlPosition(std::string_view Text, std::string_view P
                                        TControlPosition Position);
 
 // Every settings object refers to the map control as a plain web control; the
-// setters need it to be a TOrvista and fail with EInvalidCast otherwise. Copying
-// from another object of the same class (SetXxx of TControlsOptions) copies the
-// values and sends nothing; copying from null fails with EAssignError.
+// setters need it to be a TOrvista and fail with EInvalidCast otherwise.
+// Assign from an object of the same class copies its values (each object keeps
+// its own control reference) and sends nothing; from null or another class it
+// fails with EAssignError. Writing a settings object property of
+// TControlsOptions assigns the given object to the owned one.
 
 class TPanControl : public TPersistent {
 public:
@@ -43,7 +45,7 @@ public:
   void SetVisible(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TPanControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TControlPosition FPosition = cpTopLeft;
@@ -64,7 +66,7 @@ public:
   void SetVisible(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TZoomControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TControlPosition FPosition = cpTopLeft;
@@ -86,7 +88,7 @@ public:
   void SetVisible(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TMapTypeControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TIWControl* FOrvista;
@@ -106,7 +108,7 @@ public:
   void SetVisible(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TScaleControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TIWControl* FOrvista;
@@ -125,7 +127,7 @@ public:
   void SetVisible(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TStreetViewControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TIWControl* FOrvista;
@@ -145,7 +147,7 @@ public:
   void SetOpen(bool Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  void CopySettingsFrom(const TOverviewMapControl& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TIWControl* FOrvista;
@@ -183,8 +185,8 @@ public:
   void SetOverviewMapControl(const TOverviewMapControl* Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  // Copies every setting of Source, the six settings objects included; sends nothing.
-  void CopySettingsFrom(const TControlsOptions& Source);
+  // Copies every setting of Source, the six settings objects included.
+  void Assign(const TPersistent* Source) override;
 
 private:
   TIWControl* FOrvista;

@@ -199,40 +199,49 @@ TEST(ControlsOptions, StartsWithTheInitialLayoutAndSendsNothing) {
             Scripts{});
 }
 
-// Writing a settings object property copies its values into the owned object,
-// which stays the same, and sends nothing even during a callback.
-TEST(ControlsOptions, WritingASettingsObjectCopiesIntoTheOwnedOne) {
+// Writing a settings object property, or assigning a whole TControlsOptions,
+// copies values into the owned objects, which stay the same and keep their own
+// control; nothing is sent, even during a callback.
+TEST(ControlsOptions, AssignCopiesIntoTheOwnedObjects) {
   TMapSession Session;
   TOrvista& M = Session.Map();
   TControlsOptions& Options = *M.ControlsOptions();
   TZoomControl* OwnedZoom = Options.ZoomControl();
   TOverviewMapControl* OwnedOverview = Options.OverviewMapControl();
-  TZoomControl Zoom(nullptr);
-  TOverviewMapControl Overview(nullptr);
+  TControlsOptions Source(nullptr); // its setters would fail: fill it through a real map
   Session.OutsideCallback([&] {
-    TZoomControl Styled(&M);
-    Styled.SetStyle(zsLarge);
-    Styled.SetPosition(cpBottomRight);
-    Styled.SetVisible(false);
-    Zoom.CopySettingsFrom(Styled);
-    TOverviewMapControl Opened(&M);
-    Opened.SetOpen(true);
-    Overview.CopySettingsFrom(Opened);
+    TControlsOptions Filled(&M);
+    Filled.SetControlsType(ctAndroid);
+    Filled.ZoomControl()->SetStyle(zsLarge);
+    Filled.ZoomControl()->SetPosition(cpBottomRight);
+    Filled.ZoomControl()->SetVisible(false);
+    Filled.MapTypeControl()->SetPosition(cpLeftBottom);
+    Filled.OverviewMapControl()->SetOpen(true);
+    Source.Assign(&Filled);
   });
+  TZoomControl Zoom(nullptr);
+  Zoom.Assign(Source.ZoomControl());
   EXPECT_EQ(ScriptsOf(Session,
                       [&](TOrvista&) {
                         Options.SetZoomControl(&Zoom);
-                        Options.SetOverviewMapControl(&Overview);
+                        EXPECT_EQ(Options.ControlsType(), ctDefault);
+                        Options.Assign(&Source);
                       }),
             Scripts{});
   EXPECT_EQ(Options.ZoomControl(), OwnedZoom);
   EXPECT_EQ(Options.OverviewMapControl(), OwnedOverview);
+  EXPECT_EQ(Options.ControlsType(), ctAndroid);
   EXPECT_EQ(OwnedZoom->Style(), zsLarge);
   EXPECT_EQ(OwnedZoom->Position(), cpBottomRight);
   EXPECT_FALSE(OwnedZoom->Visible());
+  EXPECT_EQ(Options.MapTypeControl()->Position(), cpLeftBottom);
   EXPECT_TRUE(OwnedOverview->Open());
-  EXPECT_EQ(OwnedZoom->Orvista(), &M); // the owned object keeps its own control
+  EXPECT_EQ(OwnedZoom->Orvista(), &M);
+  EXPECT_EQ(Options.Orvista(), &M);
+
   EXPECT_THROW(Options.SetPanControl(nullptr), EAssignError);
+  EXPECT_THROW(Options.ZoomControl()->Assign(Options.PanControl()), EAssignError);
+  EXPECT_THROW(Options.Assign(nullptr), EAssignError);
 }
 
 TEST(ReplaceTextControlPosition, ReplacesEveryOccurrenceInAnyCase) {

@@ -44,9 +44,4 @@ inline void SendVisible(TIWControl* Control, std::string_view VisibilityKey, boo
   Orvista->ExecJScript(options::SetMapFlagScript(Orvista, VisibilityKey, Visible));
 }
 
-// Copying from null has nothing to copy: refused, as the object model does.
-template <typename T> void CheckAssignSource(const T* Source, std::string_view ClassName) {
-  if (Source == nullptr) throw EAssignError("Cannot assign a nil to a " + std::string(ClassName));
-}
-
 } // namespace orvista::controls

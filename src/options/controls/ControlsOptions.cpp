@@ -6,8 +6,6 @@
 
 namespace orvista {
 
-using controls::CheckAssignSource;
-
 TControlsOptions::TControlsOptions(TIWControl* AOrvista) : FOrvista(AOrvista) {
   FPanControl = std::make_unique<TPanControl>(AOrvista);
   FZoomControl = std::make_unique<TZoomControl>(AOrvista);
@@ -36,43 +34,42 @@ void TControlsOptions::SetControlsType(TControlsType Value) {
 }
 
 void TControlsOptions::SetPanControl(const TPanControl* Value) {
-  CheckAssignSource(Value, "TPanControl");
-  FPanControl->CopySettingsFrom(*Value);
+  FPanControl->Assign(Value);
 }
 
 void TControlsOptions::SetZoomControl(const TZoomControl* Value) {
-  CheckAssignSource(Value, "TZoomControl");
-  FZoomControl->CopySettingsFrom(*Value);
+  FZoomControl->Assign(Value);
 }
 
 void TControlsOptions::SetMapTypeControl(const TMapTypeControl* Value) {
-  CheckAssignSource(Value, "TMapTypeControl");
-  FMapTypeControl->CopySettingsFrom(*Value);
+  FMapTypeControl->Assign(Value);
 }
 
 void TControlsOptions::SetScaleControl(const TScaleControl* Value) {
-  CheckAssignSource(Value, "TScaleControl");
-  FScaleControl->CopySettingsFrom(*Value);
+  FScaleControl->Assign(Value);
 }
 
 void TControlsOptions::SetStreetViewControl(const TStreetViewControl* Value) {
-  CheckAssignSource(Value, "TStreetViewControl");
-  FStreetViewControl->CopySettingsFrom(*Value);
+  FStreetViewControl->Assign(Value);
 }
 
 void TControlsOptions::SetOverviewMapControl(const TOverviewMapControl* Value) {
-  CheckAssignSource(Value, "TOverviewMapControl");
-  FOverviewMapControl->CopySettingsFrom(*Value);
+  FOverviewMapControl->Assign(Value);
 }
 
-void TControlsOptions::CopySettingsFrom(const TControlsOptions& Source) {
-  FControlsType = Source.FControlsType;
-  FPanControl->CopySettingsFrom(*Source.FPanControl);
-  FZoomControl->CopySettingsFrom(*Source.FZoomControl);
-  FMapTypeControl->CopySettingsFrom(*Source.FMapTypeControl);
-  FScaleControl->CopySettingsFrom(*Source.FScaleControl);
-  FStreetViewControl->CopySettingsFrom(*Source.FStreetViewControl);
-  FOverviewMapControl->CopySettingsFrom(*Source.FOverviewMapControl);
+void TControlsOptions::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TControlsOptions*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FControlsType = Other->FControlsType;
+  FPanControl->Assign(Other->FPanControl.get());
+  FZoomControl->Assign(Other->FZoomControl.get());
+  FMapTypeControl->Assign(Other->FMapTypeControl.get());
+  FScaleControl->Assign(Other->FScaleControl.get());
+  FStreetViewControl->Assign(Other->FStreetViewControl.get());
+  FOverviewMapControl->Assign(Other->FOverviewMapControl.get());
 }
 
 } // namespace orvista

@@ -16,9 +16,14 @@ void TOverviewMapControl::SetOpen(bool Value) {
                                                     "opened: ", options::BoolText(Value)));
 }
 
-void TOverviewMapControl::CopySettingsFrom(const TOverviewMapControl& Source) {
-  FOpen = Source.FOpen;
-  FVisible = Source.FVisible;
+void TOverviewMapControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TOverviewMapControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FOpen = Other->FOpen;
+  FVisible = Other->FVisible;
 }
 
 } // namespace orvista

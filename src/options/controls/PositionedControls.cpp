@@ -18,9 +18,14 @@ void TPanControl::SetVisible(bool Value) {
   SendVisible(FOrvista, "panControl", Value);
 }
 
-void TPanControl::CopySettingsFrom(const TPanControl& Source) {
-  FPosition = Source.FPosition;
-  FVisible = Source.FVisible;
+void TPanControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TPanControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FPosition = Other->FPosition;
+  FVisible = Other->FVisible;
 }
 
 void TScaleControl::SetPosition(TControlPosition Value) {
@@ -33,9 +38,14 @@ void TScaleControl::SetVisible(bool Value) {
   SendVisible(FOrvista, "scaleControl", Value);
 }
 
-void TScaleControl::CopySettingsFrom(const TScaleControl& Source) {
-  FPosition = Source.FPosition;
-  FVisible = Source.FVisible;
+void TScaleControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TScaleControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FPosition = Other->FPosition;
+  FVisible = Other->FVisible;
 }
 
 void TStreetViewControl::SetPosition(TControlPosition Value) {
@@ -48,9 +58,14 @@ void TStreetViewControl::SetVisible(bool Value) {
   SendVisible(FOrvista, "streetViewControl", Value);
 }
 
-void TStreetViewControl::CopySettingsFrom(const TStreetViewControl& Source) {
-  FPosition = Source.FPosition;
-  FVisible = Source.FVisible;
+void TStreetViewControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TStreetViewControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FPosition = Other->FPosition;
+  FVisible = Other->FVisible;
 }
 
 } // namespace orvista

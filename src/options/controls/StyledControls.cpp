@@ -39,10 +39,15 @@ void TZoomControl::SetVisible(bool Value) {
   SendVisible(FOrvista, "zoomControl", Value);
 }
 
-void TZoomControl::CopySettingsFrom(const TZoomControl& Source) {
-  FPosition = Source.FPosition;
-  FVisible = Source.FVisible;
-  FStyle = Source.FStyle;
+void TZoomControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TZoomControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FPosition = Other->FPosition;
+  FVisible = Other->FVisible;
+  FStyle = Other->FStyle;
 }
 
 void TMapTypeControl::SetPosition(TControlPosition Value) {
@@ -61,10 +66,15 @@ void TMapTypeControl::SetVisible(bool Value) {
   SendVisible(FOrvista, "mapTypeControl", Value);
 }
 
-void TMapTypeControl::CopySettingsFrom(const TMapTypeControl& Source) {
-  FVisible = Source.FVisible;
-  FStyle = Source.FStyle;
-  FPosition = Source.FPosition;
+void TMapTypeControl::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TMapTypeControl*>(Source);
+  if (Other == nullptr) {
+    TPersistent::Assign(Source); // refuses null and other classes
+    return;
+  }
+  FVisible = Other->FVisible;
+  FStyle = Other->FStyle;
+  FPosition = Other->FPosition;
 }
 
 } // namespace orvista
