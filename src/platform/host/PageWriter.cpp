@@ -58,6 +58,7 @@ std::string WritePage(TIWApplication& AApplication, const std::string& APageToke
     Container->AddStringParam("style", Control->ContainerStyle());
     if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
     if (Tag) Container->AddTag(std::move(Tag));
+    Body.reserve(Body.size() + Container->RenderedSize() + 1);
     Container->RenderTo(Body);
     Body += '\n';
   }
