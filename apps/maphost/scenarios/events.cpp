@@ -36,3 +36,43 @@ maphost::TScenarioRegistrar ZoomByServer("zoom-by-server", [](maphost::TScenario
   };
 });
 } // namespace
+
+namespace {
+// "options-echo": every event is logged, and after the callbacks that keep the
+// options in step with the browser the options' values are logged as well.
+maphost::TScenarioRegistrar OptionsEcho("options-echo", [](maphost::TScenarioContext& C) {
+  C.LogEveryEvent();
+  const maphost::TScenarioContext* Context = &C;
+  orvista::TOrvista* Map = C.Map;
+  auto Echo = [Context, Map] {
+    const orvista::TMapOptions* O = Map->MapOptions();
+    Context->Log("MapOptions", {{"DefaultLatitude", O->DefaultLatitude()},
+                                {"DefaultLongitude", O->DefaultLongitude()},
+                                {"ZoomMap", static_cast<int64_t>(O->ZoomMap())},
+                                {"MapType", static_cast<int64_t>(O->MapType())}});
+  };
+  auto MoveEnd = C.Map->OnAsyncMapMoveEnd;
+  C.Map->OnAsyncMapMoveEnd = [MoveEnd, Echo](orvista::TObject* S, orvista::TStrings* P, double A,
+                                             double B, int32_t X, int32_t Y) {
+    MoveEnd(S, P, A, B, X, Y);
+    Echo();
+  };
+  auto Zoom = C.Map->OnAsyncMapZoomChange;
+  C.Map->OnAsyncMapZoomChange = [Zoom, Echo](orvista::TObject* S, orvista::TStrings* P, int32_t L) {
+    Zoom(S, P, L);
+    Echo();
+  };
+  auto Type = C.Map->OnAsyncMapTypeChange;
+  C.Map->OnAsyncMapTypeChange = [Type, Echo](orvista::TObject* S, orvista::TStrings* P, int32_t T) {
+    Type(S, P, T);
+    Echo();
+  };
+});
+
+// "streetview": the page opens in street view, which the offline engine cannot
+// serve, so the lookup reports its failure.
+maphost::TScenarioRegistrar StreetView("streetview", [](maphost::TScenarioContext& C) {
+  C.LogEveryEvent();
+  C.Map->StreetViewOptions()->SetVisible(true);
+});
+} // namespace
