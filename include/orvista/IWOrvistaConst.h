@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "orvista/IWOrvistaCommon.h"
 #include "orvista/IWOrvistaJSON.h"
 
 namespace orvista {
