@@ -528,6 +528,13 @@ public:
   void DoOnAsyncZAverError(TStrings* EventParams);
 
 private:
+  // The last render's bridge script and filled template, reused while nothing
+  // that goes into them has changed.
+  struct TRenderCache;
+  std::unique_ptr<TRenderCache> FRenderCache;
+  const std::string& EnclosedBridgeScript() const;
+  const std::string& FilledTemplate() const;
+
   // The state record as last posted by the browser.
   bool bLaunchFinish = false;
   double FLatitude = 0, FLongitude = 0;

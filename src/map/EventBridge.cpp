@@ -1,6 +1,9 @@
 // The event bridge script: setHI, which writes one field of the state record, and
 // one bridge function per client event, built from the handlers assigned now.
 #include "map/EventTable.h"
+#include "map/RenderCache.h"
+
+#include <bitset>
 
 namespace orvista {
 
@@ -105,17 +108,69 @@ void AppendRightClickFunction(std::string& Out, const TOrvista& Map, std::string
   if (Map.OnAsyncMapClick) AppendAsyncCall(Out, "MapClick", "MapClick", H, ClientObject);
   Out += '}';
 }
-} // namespace
 
-std::string TOrvista::GetJSEvents() const {
-  const std::string& H = HTMLName();
-  std::string ClientObject = HTMLControlImplementation()->GetIWCLName();
+// Builds the whole bridge script for the handlers and client scripts of now.
+std::string BuildBridgeScript(const TOrvista& Map, std::string_view H, std::string_view ClientObject) {
   std::string Out;
   Out.reserve(12000 + 38 * 4 * H.size());
   AppendSetHI(Out, H);
-  for (const auto& Event : detail::kClientEvents) AppendBridgeFunction(Out, *this, Event, H, ClientObject);
-  AppendRightClickFunction(Out, *this, H, ClientObject);
+  for (const auto& Event : detail::kClientEvents) AppendBridgeFunction(Out, Map, Event, H, ClientObject);
+  AppendRightClickFunction(Out, Map, H, ClientObject);
   return Out;
+}
+
+// The handlers that decide the bridge's calls, one bit each.
+std::bitset<96> AssignedHandlers(const TOrvista& Map) {
+  std::bitset<96> Bits;
+  size_t Bit = 0;
+  for (const auto& Event : detail::kClientEvents) {
+    Bits[Bit++] = Event.AsyncAssigned != nullptr && Event.AsyncAssigned(Map);
+    Bits[Bit++] = Event.SyncAssigned != nullptr && Event.SyncAssigned(Map);
+  }
+  Bits[Bit] = static_cast<bool>(Map.OnAsyncMapClick);
+  return Bits;
+}
+
+bool SameLines(const std::vector<std::string>& Cached, const TStrings& Lines) {
+  if (static_cast<int>(Cached.size()) != Lines.Count()) return false;
+  for (int I = 0; I < Lines.Count(); ++I)
+    if (Cached[static_cast<size_t>(I)] != Lines.Strings(I)) return false;
+  return true;
+}
+} // namespace
+
+const std::string& TOrvista::EnclosedBridgeScript() const {
+  TRenderCache& Cache = *FRenderCache;
+  const std::string& H = HTMLName();
+  std::string ClientObject = HTMLControlImplementation()->GetIWCLName();
+  std::bitset<96> Handlers = AssignedHandlers(*this);
+  bool Valid = Cache.BridgeValid && Cache.BridgeName == H && Cache.BridgeObject == ClientObject &&
+               Cache.BridgeHandlers == Handlers;
+  for (int I = 0; Valid && I < kScriptEventCount; ++I)
+    Valid = SameLines(Cache.BridgeScripts[static_cast<size_t>(I)],
+                      *FClientEvents->List(static_cast<TScriptEvent>(I)));
+  if (!Valid) {
+    std::string Script = BuildBridgeScript(*this, H, ClientObject);
+    Cache.Bridge.clear();
+    Cache.Bridge.reserve(Script.size() + 17);
+    Cache.Bridge.append("<script>").append(Script).append("</script>");
+    Cache.BridgeName = H;
+    Cache.BridgeObject = std::move(ClientObject);
+    Cache.BridgeHandlers = Handlers;
+    for (int I = 0; I < kScriptEventCount; ++I) {
+      const TStrings& Lines = *FClientEvents->List(static_cast<TScriptEvent>(I));
+      auto& Cached = Cache.BridgeScripts[static_cast<size_t>(I)];
+      Cached.assign(Lines.Count(), std::string());
+      for (int L = 0; L < Lines.Count(); ++L) Cached[static_cast<size_t>(L)] = Lines.Strings(L);
+    }
+    Cache.BridgeValid = true;
+  }
+  return Cache.Bridge;
+}
+
+std::string TOrvista::GetJSEvents() const {
+  const std::string& Enclosed = EnclosedBridgeScript();
+  return Enclosed.substr(8, Enclosed.size() - 17);
 }
 
 } // namespace orvista

@@ -1,5 +1,6 @@
 // The server side of the event bridge: the state record parsed into the control's
 // fields, the 38 callback handlers, and the submit of the synchronous events.
+#include <array>
 #include <cctype>
 
 #include "orvista/IWOrvistaMarkers.h"
@@ -11,27 +12,65 @@ namespace orvista {
 namespace {
 constexpr int kStateFieldCount = 20;
 
+// The record cut at every "^" (n separators give n + 1 fields), kept as views of
+// the posted text; a field beyond the last fails as a list index does.
+class TStateFields {
+public:
+  explicit TStateFields(std::string_view Record) {
+    size_t Start = 0;
+    for (size_t Found = Record.find('^'); Found != std::string_view::npos;
+         Found = Record.find('^', Start)) {
+      Add(Record.substr(Start, Found - Start));
+      Start = Found + 1;
+    }
+    Add(Record.substr(Start));
+  }
+  std::string_view operator[](int Index) const {
+    if (Index >= FCount) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FFields[static_cast<size_t>(Index)];
+  }
+
+private:
+  void Add(std::string_view Field) {
+    // Fields past the twentieth are never read; only their number would matter.
+    if (FCount < kStateFieldCount) FFields[static_cast<size_t>(FCount)] = Field;
+    ++FCount;
+  }
+  std::array<std::string_view, kStateFieldCount> FFields{};
+  int FCount = 0;
+};
+
 // A field as a decimal number: the browser writes ".", which becomes the server's
 // own separator before the text is read in the server's number format (the
 // initial record already carries that separator and is left alone).
-double ParseDecimal(const std::string& Field) {
+double ParseDecimal(std::string_view Field) {
   char Separator = platform::DecimalSeparator();
-  std::string Text = Field;
-  if (size_t Dot = Text.find('.'); Dot != std::string::npos) Text[Dot] = Separator;
-  return platform::StrToFloat(Text, Separator);
+  double Value = 0;
+  if (Separator == '.' || Field.find('.') == std::string_view::npos) {
+    if (platform::TryStrToFloat(Field, Value, Separator)) return Value;
+  } else {
+    std::string Text(Field);
+    Text[Text.find('.')] = Separator;
+    if (platform::TryStrToFloat(Text, Value, Separator)) return Value;
+  }
+  return platform::StrToFloat(Field, Separator); // raises the conversion error
 }
 
-int32_t ParseInteger(const std::string& Field) { return platform::StrToInt(Field); }
+int32_t ParseInteger(std::string_view Field) {
+  int32_t Value = 0;
+  if (platform::TryStrToInt(Field, Value)) return Value;
+  return platform::StrToInt(Field); // raises the conversion error
+}
 
 // The writer of the state record escapes "%" and "^" inside values; a marker
 // title is the one text field and is read back here.
-std::string DecodeTitle(const std::string& Field) {
-  if (Field.find('%') == std::string::npos) return Field;
+std::string DecodeTitle(std::string_view Field) {
+  if (Field.find('%') == std::string_view::npos) return std::string(Field);
   std::string Out;
   Out.reserve(Field.size());
   for (size_t I = 0; I < Field.size(); ++I) {
     if (Field[I] == '%' && I + 2 < Field.size()) {
-      std::string_view Code = std::string_view(Field).substr(I + 1, 2);
+      std::string_view Code = Field.substr(I + 1, 2);
       if (Code == "25") {
         Out += '%';
         I += 2;
@@ -48,11 +87,11 @@ std::string DecodeTitle(const std::string& Field) {
   return Out;
 }
 
-template <typename Enum> Enum ParseEnumeration(const std::string& Field, int Count,
-                                               const char* TypeName) {
+template <typename Enum>
+Enum ParseEnumeration(std::string_view Field, int Count, const char* TypeName) {
   int32_t Value = ParseInteger(Field);
   if (Value < 0 || Value >= Count)
-    throw EConvertError("'" + Field + "' is not a valid " + TypeName + " value");
+    throw EConvertError("'" + std::string(Field) + "' is not a valid " + TypeName + " value");
   return static_cast<Enum>(Value);
 }
 } // namespace
@@ -60,8 +99,7 @@ template <typename Enum> Enum ParseEnumeration(const std::string& Field, int Cou
 void TOrvista::SetValue(const std::string& AValue) {
   TIWControl::SetValue(AValue);
   if (AValue.empty()) return;
-  TStringList Fields;
-  Split('^', AValue, &Fields);
+  TStateFields Fields(AValue);
   // Each field is stored as soon as it is read: a bad field stops the parse with
   // the fields before it updated and the ones after it untouched.
   FLatitude = ParseDecimal(Fields[0]);
@@ -84,7 +122,6 @@ void TOrvista::SetValue(const std::string& AValue) {
   FY = ParseInteger(Fields[18]);
   FErrorType = ParseEnumeration<TErrorType>(Fields[8], etStreetViewNoResults + 1, "TErrorType");
   FButton = ParseEnumeration<TMouseButton>(Fields[10], mbMiddle + 1, "TMouseButton");
-  static_assert(kStateFieldCount == 20);
 }
 
 // ---- Marker events ----

@@ -1,5 +1,6 @@
 // The map control's life: construction and destruction in their fixed orders,
 // the object properties, the version and design-time painting.
+#include "map/RenderCache.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDirections.h"
@@ -9,7 +10,8 @@
 
 namespace orvista {
 
-TOrvista::TOrvista(TComponent* AOwner) : TIWControl(AOwner) {
+TOrvista::TOrvista(TComponent* AOwner)
+    : TIWControl(AOwner), FRenderCache(std::make_unique<TRenderCache>()) {
   FLatitude = 0;
   FLongitude = 0;
   FNewMapType = 0;

@@ -4,6 +4,7 @@
 
 #include "map/EventTable.h"
 #include "map/PageTemplate.h"
+#include "map/RenderCache.h"
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/platform/Settings.h"
 
@@ -27,33 +28,38 @@ void AppendAttributeSafe(std::string& Out, std::string_view Text) {
     if (C != '"' && C != '<' && C != '>' && C != '\'') Out += C;
 }
 
-// The value of each placeholder, computed once per render.
+// The value of each placeholder for one render. Most are constant texts; the few
+// that are computed live in the owned strings.
 struct TPlaceholderValues {
-  std::string Texts[detail::phCount];
+  std::string_view Texts[detail::phCount];
+  std::string Latitude, Longitude, Zoom, MapVariable, LanguageParameter, Endpoint, Key;
 };
 
 void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   const TMapOptions& M = *Map.MapOptions();
   const TWeatherOptions& W = *Map.WeatherOptions();
   const TControlsOptions& C = *Map.ControlsOptions();
-  const std::string& H = Map.HTMLName();
-  std::string MapVariable = H + "map";
   auto& T = V.Texts;
-  T[detail::phHTMLName] = H;
-  AppendGeneral(T[detail::phLatitude], M.DefaultLatitude());
-  AppendGeneral(T[detail::phLongitude], M.DefaultLongitude());
-  AppendUnsigned(T[detail::phZoom], M.ZoomMap());
+  T[detail::phHTMLName] = Map.HTMLName();
+  V.MapVariable.assign(Map.HTMLName()).append("map");
+  AppendGeneral(V.Latitude, M.DefaultLatitude());
+  T[detail::phLatitude] = V.Latitude;
+  AppendGeneral(V.Longitude, M.DefaultLongitude());
+  T[detail::phLongitude] = V.Longitude;
+  AppendUnsigned(V.Zoom, M.ZoomMap());
+  T[detail::phZoom] = V.Zoom;
   T[detail::phControlsType] = ControlsTypeScriptName(C.ControlsType());
   T[detail::phDraggable] = BoolText(M.Draggable());
   T[detail::phDisableDoubleClickZoom] = BoolText(M.DisableDoubleClickZoom());
   T[detail::phDisableDefaultUI] = BoolText(M.DisableControls());
   T[detail::phKeyboardShortcuts] = BoolText(M.EnableKeyboard());
   T[detail::phScrollWheel] = BoolText(M.ScrollWheel());
-  T[detail::phShowTraffic] = M.ShowTraffic() ? MapVariable : "null";
-  T[detail::phShowBicycling] = M.ShowBicycling() ? MapVariable : "null";
-  T[detail::phShowPanoramio] = M.ShowPanoramio() ? MapVariable : "null";
-  T[detail::phShowCloud] = M.ShowCloud() ? MapVariable : "null";
-  T[detail::phShowWeather] = M.ShowWeather() ? MapVariable : "null";
+  auto Layer = [&V](bool Shown) { return Shown ? std::string_view(V.MapVariable) : "null"; };
+  T[detail::phShowTraffic] = Layer(M.ShowTraffic());
+  T[detail::phShowBicycling] = Layer(M.ShowBicycling());
+  T[detail::phShowPanoramio] = Layer(M.ShowPanoramio());
+  T[detail::phShowCloud] = Layer(M.ShowCloud());
+  T[detail::phShowWeather] = Layer(M.ShowWeather());
   T[detail::phWeatherTemperature] = TemperatureScriptName(W.TemperatureUnit());
   T[detail::phWeatherWindSpeed] = WindSpeedScriptName(W.WindSpeedUnit());
   T[detail::phWeatherLabelColor] = LabelColorScriptName(W.LabelColor());
@@ -76,18 +82,19 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   T[detail::phOverviewMapControlOpened] = BoolText(C.OverviewMapControl()->Open());
   std::string_view Code = LanguageCode(M.Language());
   if (Code.empty()) {
+    // The default language: the parameter goes, any other "%lang%" stays as it is.
+    T[detail::phLanguageParameter] = "";
     T[detail::phLanguage] = detail::PlaceholderText(detail::phLanguage);
   } else {
-    T[detail::phLanguageParameter] = "&language=";
-    T[detail::phLanguageParameter] += Code;
+    V.LanguageParameter.assign("&language=").append(Code);
+    T[detail::phLanguageParameter] = V.LanguageParameter;
     T[detail::phLanguage] = Code;
   }
   auto Settings = platform::Settings();
-  AppendAttributeSafe(T[detail::phApiEndpoint], Settings->MapsEndpoint);
-  if (!Settings->MapsApiKey.empty()) {
-    T[detail::phApiKey] = "&key=";
-    T[detail::phApiKey] += URLEncode(Settings->MapsApiKey);
-  }
+  AppendAttributeSafe(V.Endpoint, Settings->MapsEndpoint);
+  T[detail::phApiEndpoint] = V.Endpoint;
+  if (!Settings->MapsApiKey.empty()) V.Key.assign("&key=").append(URLEncode(Settings->MapsApiKey));
+  T[detail::phApiKey] = V.Key;
 }
 
 void AppendStateNumber(std::string& Out, double Value, char Separator) {
@@ -99,21 +106,34 @@ void AppendStateNumber(std::string& Out, double Value, char Separator) {
 }
 } // namespace
 
-std::string TOrvista::InitHtmlFile() const {
+const std::string& TOrvista::FilledTemplate() const {
+  TRenderCache& Cache = *FRenderCache;
   TPlaceholderValues Values;
   FillValues(*this, Values);
+  bool Valid = Cache.TemplateValid;
+  for (int P = 0; Valid && P < detail::phCount; ++P)
+    Valid = Cache.TemplateValues[static_cast<size_t>(P)] == Values.Texts[P];
+  if (Valid) return Cache.Template;
+
   const detail::TSplitTemplate& Template = detail::PageTemplate();
   size_t Size = Template.LiteralSize();
   for (int P = 0; P < detail::phCount; ++P)
-    Size += Template.Occurrences(static_cast<TPlaceholder>(P)) * Values.Texts[P].size();
-  std::string Out;
+    Size += static_cast<size_t>(Template.Occurrences(static_cast<TPlaceholder>(P))) *
+            Values.Texts[P].size();
+  std::string& Out = Cache.Template;
+  Out.clear();
   Out.reserve(Size);
   for (const auto& Piece : Template.Pieces()) {
     Out += Piece.Literal;
     if (Piece.Slot != detail::phCount) Out += Values.Texts[Piece.Slot];
   }
+  for (int P = 0; P < detail::phCount; ++P)
+    Cache.TemplateValues[static_cast<size_t>(P)].assign(Values.Texts[P]);
+  Cache.TemplateValid = true;
   return Out;
 }
+
+std::string TOrvista::InitHtmlFile() const { return FilledTemplate(); }
 
 std::string TOrvista::InitialStateRecord() const {
   // The record carries the server's own decimal separator so that SetValue reads
@@ -137,10 +157,12 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   const std::string& H = HTMLName();
   platform::TIWApplication* Application = AContext->WebApplication();
   std::string Name;
-  for (const auto& Entry : detail::kCallBacks) {
-    Name.assign(H).append(".").append(Entry.Name);
-    Application->RegisterCallBack(Name, [this, Handler = Entry.Handler](TStrings* EventParams) {
-      (this->*Handler)(EventParams);
+  for (size_t Index = 0; Index < detail::kCallBacks.size(); ++Index) {
+    Name.assign(H).append(".").append(detail::kCallBacks[Index].Name);
+    // The handler is named by its index, which keeps the closure small enough to
+    // live inside the callback object without an allocation.
+    Application->RegisterCallBack(Name, [this, Index](TStrings* EventParams) {
+      (this->*detail::kCallBacks[Index].Handler)(EventParams);
     });
   }
   AContext->AddToInitProc(H + "initializeZAver();\r");
@@ -151,12 +173,8 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   Input->AddStringParam("NAME", H);
   Input->AddStringParam("ID", H + "_INPUT");
   Input->AddStringParam("VALUE", InitialStateRecord());
-  Span->AddRawText(InitHtmlFile());
-  std::string Bridge = GetJSEvents();
-  std::string Enclosed;
-  Enclosed.reserve(Bridge.size() + 17);
-  Enclosed.append("<script>").append(Bridge).append("</script>");
-  Span->AddRawText(std::move(Enclosed));
+  Span->AddRawText(FilledTemplate());
+  Span->AddRawText(EnclosedBridgeScript());
   bLaunchFinish = false;
   return Span;
 }
