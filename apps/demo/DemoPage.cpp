@@ -1,0 +1,269 @@
+#include "DemoPage.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "DemoControls.h"
+#include "EventTap.h"
+#include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaControls.h"
+#include "orvista/IWOrvistaDirections.h"
+#include "orvista/IWOrvistaGeocoding.h"
+#include "orvista/IWOrvistaMarkers.h"
+#include "orvista/IWOrvistaReverseGeocoding.h"
+
+namespace demo {
+
+using namespace orvista;
+
+namespace {
+constexpr int kTop = 48;
+constexpr int kMapWidth = 760;
+constexpr int kMapHeight = 540;
+
+// One log line from an event and its named arguments.
+std::string Describe(std::string_view Event, std::initializer_list<apps::TEventField> Fields) {
+  std::string Line(Event);
+  for (const auto& [Name, Value] : Fields) {
+    Line += "  ";
+    Line += Name;
+    Line += '=';
+    if (auto* Text = std::get_if<std::string>(&Value)) {
+      Line += '"';
+      Line += *Text;
+      Line += '"';
+    } else if (auto* Number = std::get_if<double>(&Value)) {
+      char Buffer[32];
+      std::snprintf(Buffer, sizeof Buffer, "%.6f", *Number);
+      Line += Buffer;
+    } else if (auto* Integer = std::get_if<int64_t>(&Value)) {
+      Line += std::to_string(*Integer);
+    } else {
+      Line += std::get<bool>(Value) ? "true" : "false";
+    }
+  }
+  return Line;
+}
+
+const char* GeocodingResultText(TGeocodingResult Result) {
+  static const char* Texts[] = {"OK", "no result", "over the query limit", "request denied",
+                                "invalid request", "other problem (service unreachable?)"};
+  return Result <= erOtherProblem ? Texts[Result] : "?";
+}
+
+// Everything one session's page holds, owned by its form.
+class TDemoState : public TComponent {
+public:
+  using TComponent::TComponent;
+  TOrvista* Map = nullptr;
+  TDemoLog* Log = nullptr;
+  TDemoEdit* Address = nullptr;
+  TDemoEdit* Destination = nullptr;
+  TOrvistaGeocoding* Geocoding = nullptr;
+  TOrvistaReverseGeocoding* Reverse = nullptr;
+  bool AddOnClick = true;
+  bool Bouncing = false;
+  int MapTypeIndex = 0;
+};
+
+void AddButton(platform::TIWForm* Form, const char* Name, const char* Caption, int Left, int Top,
+               int Width, std::function<void()> OnClick) {
+  auto* Button = new TDemoButton(Form, Caption, std::move(OnClick));
+  Button->SetName(Name);
+  Button->SetLeft(Left);
+  Button->SetTop(Top);
+  Button->SetWidth(Width);
+  Button->SetHeight(28);
+}
+
+void AddModelMarkers(TOrvista* Map) {
+  struct TSight {
+    double Latitude, Longitude;
+    const char* Title;
+    const char* Label;
+  };
+  const TSight Sights[] = {{48.85837, 2.294481, "Eiffel Tower", "Tour Eiffel"},
+                           {48.860611, 2.337644, "Louvre", "Louvre"},
+                           {48.852968, 2.349902, "Notre-Dame", "Notre-Dame"},
+                           {48.873792, 2.295028, "Arc de Triomphe", "Arc"}};
+  for (const auto& Sight : Sights) {
+    TMarker* Marker = Map->Markers()->Add(Sight.Latitude, Sight.Longitude, Sight.Title);
+    Marker->MapLabel()->SetText(Sight.Label);
+  }
+}
+} // namespace
+
+std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
+  auto Form = std::make_unique<platform::TIWForm>();
+  Form->SetTitle("Orvista demo");
+  platform::TIWForm* F = Form.get();
+  // Created first so that it goes last: the map's handlers use it.
+  auto* State = new TDemoState(F);
+
+  auto* Map = new TOrvista(F);
+  Map->SetName("MAP1");
+  Map->SetLeft(10);
+  Map->SetTop(kTop);
+  Map->SetWidth(kMapWidth);
+  Map->SetHeight(kMapHeight);
+  Map->MapOptions()->SetZoomMap(13);
+  State->Map = Map;
+  AddModelMarkers(Map);
+
+  auto* Log = new TDemoLog(F);
+  Log->SetName("EVENTLOG");
+  Log->SetLeft(kMapWidth + 20);
+  Log->SetTop(kTop);
+  Log->SetWidth(420);
+  Log->SetHeight(kMapHeight);
+  State->Log = Log;
+
+  State->Geocoding = new TOrvistaGeocoding(State);
+  State->Reverse = new TOrvistaReverseGeocoding(State);
+
+  // Every event goes to the log; a few also act.
+  apps::TapEveryEvent(*Map, [Log](std::string_view Event,
+                                  std::initializer_list<apps::TEventField> Fields) {
+    Log->Add(Describe(Event, Fields));
+  });
+  auto LogClick = Map->OnAsyncMapClick;
+  Map->OnAsyncMapClick = [State, LogClick](TObject* Sender, TStrings* Params, double Lat,
+                                           double Lon, int32_t X, int32_t Y, TMouseButton B) {
+    LogClick(Sender, Params, Lat, Lon, X, Y, B);
+    if (State->AddOnClick && B == mbLeft) {
+      int Index = State->Map->Markers()->Count();
+      TMarker* Marker = State->Map->Markers()->Add(Lat, Lon, "Clicked " + std::to_string(Index));
+      (void)Marker;
+    }
+    if (B == mbRight) {
+      State->Reverse->SetLatitude(Lat);
+      State->Reverse->SetLongitude(Lon);
+      TGeocodingResult Result = State->Reverse->LaunchReverseGeocoding();
+      if (Result == erOk)
+        State->Log->Add("Address here: " + State->Reverse->ResultAddress()->FormattedAddress());
+      else
+        State->Log->Add(std::string("Reverse geocoding: ") + GeocodingResultText(Result));
+    }
+  };
+  auto LogMarkerClick = Map->OnAsyncMarkerClick;
+  Map->OnAsyncMarkerClick = [State, LogMarkerClick](TObject* Sender, TStrings* Params,
+                                                    const std::string& Title, int32_t Id,
+                                                    double Lat, double Lon, TMouseButton B) {
+    LogMarkerClick(Sender, Params, Title, Id, Lat, Lon, B);
+    char Position[64];
+    std::snprintf(Position, sizeof Position, "%.5f, %.5f", Lat, Lon);
+    State->Map->OpenMarkerInfoWindowHtml(Id, "<b>" + Title + "</b><br>" + Position +
+                                                 "<br><i>marker " + std::to_string(Id) + "</i>");
+  };
+
+  // The command bar above the map.
+  int X = 10;
+  auto Next = [&X](int Width) {
+    int Left = X;
+    X += Width + 6;
+    return Left;
+  };
+  AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100, [State] {
+    State->Map->MapPanTo(48.85904, 2.294297);
+  });
+  AddButton(F, "BTNZOOMTO", "Zoom to France", Next(110), 10, 110, [State] {
+    TBounds France;
+    France.NorthEast()->SetLatitude(51.1);
+    France.NorthEast()->SetLongitude(8.2);
+    France.SouthWest()->SetLatitude(42.3);
+    France.SouthWest()->SetLongitude(-4.8);
+    State->Map->MapZoomTo(&France);
+  });
+  AddButton(F, "BTNBOUNDS", "Get bounds", Next(90), 10, 90, [State] { State->Map->GetMapBounds(); });
+  AddButton(F, "BTNTYPE", "Map type", Next(80), 10, 80, [State] {
+    State->MapTypeIndex = (State->MapTypeIndex + 1) % 4;
+    State->Map->MapOptions()->SetMapType(static_cast<TMapType>(State->MapTypeIndex));
+    State->Log->Add(std::string("Map type is now ") +
+                    std::string(MapTypeScriptName(State->Map->MapOptions()->MapType())));
+  });
+  AddButton(F, "BTNTRAFFIC", "Traffic", Next(70), 10, 70, [State] {
+    TMapOptions* O = State->Map->MapOptions();
+    O->SetShowTraffic(!O->ShowTraffic());
+  });
+  AddButton(F, "BTNBIKE", "Bicycling", Next(80), 10, 80, [State] {
+    TMapOptions* O = State->Map->MapOptions();
+    O->SetShowBicycling(!O->ShowBicycling());
+  });
+  AddButton(F, "BTNSTREET", "Street view", Next(90), 10, 90, [State] {
+    State->Map->SwitchToStreetView();
+  });
+  AddButton(F, "BTNMAP", "Back to map", Next(100), 10, 100, [State] { State->Map->SwitchToMap(); });
+
+  // The marker bar below the map.
+  const int Bottom = kTop + kMapHeight + 10;
+  X = 10;
+  AddButton(F, "BTNDELMARKER", "Delete last marker", Next(140), Bottom, 140, [State] {
+    TMarkers* Markers = State->Map->Markers();
+    if (Markers->Count() > 0) Markers->Delete(Markers->Count() - 1);
+  });
+  AddButton(F, "BTNBOUNCE", "Bounce first marker", Next(150), Bottom, 150, [State] {
+    State->Bouncing = !State->Bouncing;
+    if (State->Bouncing) State->Map->StartMarkerBounceAnimation(0);
+    else State->Map->StopMarkerBounceAnimation(0);
+  });
+  AddButton(F, "BTNCLICKADD", "Toggle: click adds marker", Next(190), Bottom, 190, [State] {
+    State->AddOnClick = !State->AddOnClick;
+    State->Log->Add(State->AddOnClick ? "A click now adds a marker" : "A click adds nothing now");
+  });
+
+  // Geocoding and directions.
+  const int Services = Bottom + 38;
+  auto* Address = new TDemoEdit(F, "An address, e.g. Champs-Elysees, Paris");
+  Address->SetName("ADDRESS");
+  Address->SetLeft(10);
+  Address->SetTop(Services);
+  Address->SetWidth(300);
+  Address->SetHeight(28);
+  State->Address = Address;
+  X = 320;
+  AddButton(F, "BTNGEOCODE", "Find address", Next(110), Services, 110, [State] {
+    State->Geocoding->SetAddress(State->Address->Text());
+    TGeocodingResult Result = State->Geocoding->LaunchGeocoding();
+    if (Result == erOk) {
+      State->Log->Add("Found: " + FormatGeneral(State->Geocoding->ResultLatitude()) + ", " +
+                      FormatGeneral(State->Geocoding->ResultLongitude()));
+      State->Map->MapPanTo(State->Geocoding->ResultLatitude(), State->Geocoding->ResultLongitude());
+    } else {
+      State->Log->Add(std::string("Geocoding: ") + GeocodingResultText(Result));
+    }
+  });
+  auto* Destination = new TDemoEdit(F, "Route to (e.g. Louvre, Paris)");
+  Destination->SetName("DESTINATION");
+  Destination->SetLeft(X);
+  Destination->SetTop(Services);
+  Destination->SetWidth(220);
+  Destination->SetHeight(28);
+  State->Destination = Destination;
+  X += 226;
+  AddButton(F, "BTNROUTE", "Route from address", Next(150), Services, 150, [State] {
+    const std::string& From = State->Address->Text();
+    const std::string& To = State->Destination->Text();
+    State->Map->RenderDirections(From, To, tmDriving, false, false, nullptr, false);
+    try {
+      State->Map->GetDirections(From, To, false, tmDriving, usMetric, lnDefault, true, false,
+                                false, nullptr, false);
+      if (State->Map->Directions()->Count() == 0) {
+        State->Log->Add("Directions: no route");
+        return;
+      }
+      TStringList Steps;
+      State->Map->FillDirectionList(&Steps, 0);
+      for (int I = Steps.Count() - 1; I >= 0; --I) State->Log->Add("  " + Steps[I]);
+      State->Log->Add("Directions, " + std::to_string(Steps.Count()) + " steps:");
+    } catch (const std::exception& Error) {
+      State->Log->Add(std::string("Directions: ") + Error.what());
+    }
+  });
+  AddButton(F, "BTNNOROUTE", "Remove route", Next(110), Services, 110, [State] {
+    State->Map->RemoveDirections();
+  });
+  return Form;
+}
+
+} // namespace demo
