@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "orvista/IWOrvistaMarkers.h"
-#include "map/PolygonsPending.h"
+#include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
 
 namespace orvista {
@@ -222,9 +222,7 @@ void TOrvista::DoOnAsyncMapTilesLoad(TStrings* EventParams) {
   if (bLaunchFinish) return;
   bLaunchFinish = true;
   for (int I = 0; I < FMarkers->Count(); ++I) CreateMapMarker(FMarkers->GetItem(I));
-#ifdef ORVISTA_HAVE_POLYGONS
   for (int I = 0; I < FPolygons->Count(); ++I) CreateMapPolygon(FPolygons->GetItem(I)->Polygon());
-#endif
   for (int I = 0; I < FPolylines->Count(); ++I)
     CreateMapPolyline(FPolylines->GetItem(I)->Polyline());
   if (FStreetViewOptions->Visible()) FStreetViewOptions->InitStreetView();

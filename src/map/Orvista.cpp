@@ -5,7 +5,7 @@
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaMarkers.h"
-#include "map/PolygonsPending.h"
+#include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
 
 namespace orvista {

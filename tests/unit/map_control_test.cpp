@@ -4,7 +4,7 @@
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaMarkers.h"
-#include "map/PolygonsPending.h"
+#include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
 
 using namespace orvista;
