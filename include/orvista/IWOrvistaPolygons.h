@@ -136,6 +136,11 @@ public:
   // Assigns through the item's Assign, which refuses every source.
   void SetItem(int Index, const TPolygonItem* Value) { GetItem(Index)->Assign(Value); }
 
+  // Items cannot be copied, so copying a collection that has items fails with
+  // EAssignError before this collection is touched (the base form would clear it
+  // first and lose its shapes). An empty source clears this collection.
+  void Assign(const TPersistent* Source) override;
+
   TOrvista* Orvista() const { return FOrvista; }
 
 protected:

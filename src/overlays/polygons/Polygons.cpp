@@ -40,6 +40,15 @@ TPolygonItem* TPolygons::Add(const TPath* Path) {
   return Add(true, false, false, Path, 16711680, 16711680, 100, 255, 1, true, 0);
 }
 
+void TPolygons::Assign(const TPersistent* Source) {
+  auto* Other = dynamic_cast<const TCollection*>(Source);
+  if (Other != nullptr && Other != this && Other->Count() > 0) {
+    // The message of the item copy that the base form would fail on.
+    throw EAssignError("Cannot assign a " + Other->Items(0)->ClassName() + " to a TPolygonItem");
+  }
+  TOwnedCollection::Assign(Source);
+}
+
 void TPolygons::Update(TCollectionItem* Item) {
   if (Item == nullptr || FOrvista == nullptr) return;
   FOrvista->CreateMapPolygon(static_cast<TPolygonItem*>(Item)->Polygon());
