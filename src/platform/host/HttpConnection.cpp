@@ -1,89 +1,107 @@
 #include "platform/host/HttpConnection.h"
 
-#include <chrono>
-
 #include <boost/asio/dispatch.hpp>
 
 namespace orvista::platform::host {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+using Clock = std::chrono::steady_clock;
 
 namespace {
-// How long a connection may take to send one request, and stay idle between two.
-constexpr std::chrono::seconds ReadTimeout{60};
+// How long a connection may stay idle, or take to send one request or receive one response.
+constexpr std::chrono::seconds IdleTimeout{60};
 } // namespace
 
 THttpConnection::THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TRequestRouter& ARouter,
                                  TConnectionLimits ALimits)
-    : FStream(std::move(ASocket)), FRouter(ARouter), FLimits(ALimits) {}
+    : FSocket(std::move(ASocket)), FIdleTimer(FSocket.get_executor()), FRouter(ARouter),
+      FLimits(ALimits) {}
 
 void THttpConnection::Start() {
-  boost::asio::dispatch(
-      FStream.get_executor(),
-      beast::bind_front_handler(&THttpConnection::ReadRequest, shared_from_this()));
+  boost::asio::dispatch(FSocket.get_executor(), [Self = shared_from_this()] {
+    Self->FLastActivity = Clock::now();
+    Self->WatchIdle();
+    Self->ReadRequest();
+  });
+}
+
+void THttpConnection::WatchIdle() {
+  FIdleTimer.expires_at(FLastActivity + IdleTimeout);
+  FIdleTimer.async_wait([Self = shared_from_this()](beast::error_code Error) {
+    if (Error || Self->FClosed) return;
+    if (Self->FHandling) Self->FLastActivity = Clock::now();
+    if (Clock::now() - Self->FLastActivity >= IdleTimeout) return Self->Close();
+    Self->WatchIdle();
+  });
 }
 
 void THttpConnection::ReadRequest() {
   FParser.emplace();
   FParser->header_limit(static_cast<std::uint32_t>(FLimits.MaxHeaderBytes));
   FParser->body_limit(FLimits.MaxBodyBytes);
-  FStream.expires_after(ReadTimeout);
   http::async_read(
-      FStream, FBuffer, *FParser,
+      FSocket, FBuffer, *FParser,
       [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnRead(Error); });
 }
 
+void THttpConnection::WriteRefusal(http::status AStatus, std::string_view AText) {
+  // The request was not read whole, so the answer ends the connection.
+  THttpRequest Stand(http::verb::get, "/", 11);
+  auto Response =
+      std::make_shared<THttpResponse>(TRequestRouter::TextResponse(Stand, AStatus, AText));
+  Response->keep_alive(false);
+  Write(std::move(Response), true);
+}
+
 void THttpConnection::OnRead(beast::error_code AError) {
+  if (FClosed) return;
+  FLastActivity = Clock::now();
   if (AError == http::error::end_of_stream) return Close();
-  if (AError == http::error::header_limit || AError == http::error::body_limit) {
-    // Answer with a minimal request stand-in: the real one was not read whole.
-    THttpRequest Stand(http::verb::get, "/", 11);
-    bool IsHeader = AError == http::error::header_limit;
-    THttpResponse Response = TRequestRouter::TextResponse(
-        Stand,
-        IsHeader ? http::status::request_header_fields_too_large : http::status::payload_too_large,
-        IsHeader ? "request header too large" : "request body too large");
-    Response.keep_alive(false);
-    return Write(std::move(Response), true);
-  }
-  if (AError) {
-    if (AError != beast::error::timeout) {
-      THttpRequest Stand(http::verb::get, "/", 11);
-      THttpResponse Response =
-          TRequestRouter::TextResponse(Stand, http::status::bad_request, "malformed request");
-      Response.keep_alive(false);
-      return Write(std::move(Response), true);
-    }
+  if (AError == http::error::header_limit)
+    return WriteRefusal(http::status::request_header_fields_too_large, "request header too large");
+  if (AError == http::error::body_limit)
+    return WriteRefusal(http::status::payload_too_large, "request body too large");
+  if (AError == boost::asio::error::operation_aborted || AError == boost::asio::error::eof ||
+      AError == boost::asio::error::connection_reset)
     return Close();
-  }
-  FStream.expires_never(); // a handler may take its time; the read timer starts again after
+  if (AError) return WriteRefusal(http::status::bad_request, "malformed request");
+
   THttpRequest Request = FParser->release();
   bool KeepAlive = Request.keep_alive();
+  FHandling = true;
   FRouter.Route(std::move(Request),
                 [Self = shared_from_this(), KeepAlive](THttpResponse&& Response) {
                   auto Shared = std::make_shared<THttpResponse>(std::move(Response));
-                  boost::asio::dispatch(Self->FStream.get_executor(), [Self, Shared, KeepAlive] {
-                    Self->Write(std::move(*Shared), !KeepAlive || !Shared->keep_alive());
+                  // Runs at once when the session answered on this connection's own loop.
+                  boost::asio::dispatch(Self->FSocket.get_executor(), [Self, Shared, KeepAlive] {
+                    Self->FHandling = false;
+                    Self->FLastActivity = Clock::now();
+                    bool CloseAfter = !KeepAlive || !Shared->keep_alive();
+                    Self->Write(Shared, CloseAfter);
                   });
                 });
 }
 
-void THttpConnection::Write(THttpResponse&& AResponse, bool ACloseAfter) {
-  FResponse = std::make_shared<THttpResponse>(std::move(AResponse));
-  FStream.expires_after(ReadTimeout);
-  http::async_write(FStream, *FResponse,
-                    [Self = shared_from_this(), ACloseAfter](beast::error_code Error, std::size_t) {
-                      Self->FResponse.reset();
+void THttpConnection::Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter) {
+  if (FClosed) return;
+  THttpResponse& Message = *AResponse;
+  http::async_write(FSocket, Message,
+                    [Self = shared_from_this(), AResponse = std::move(AResponse),
+                     ACloseAfter](beast::error_code Error, std::size_t) {
+                      Self->FLastActivity = Clock::now();
                       if (Error || ACloseAfter) return Self->Close();
                       Self->ReadRequest();
                     });
 }
 
 void THttpConnection::Close() {
+  if (FClosed) return;
+  FClosed = true;
   beast::error_code Ignored;
-  FStream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, Ignored);
-  FStream.close();
+  FIdleTimer.cancel();
+  FSocket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, Ignored);
+  FSocket.close(Ignored);
 }
 
 } // namespace orvista::platform::host

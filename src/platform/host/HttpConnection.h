@@ -2,10 +2,12 @@
 // the router and writes the responses back in order (HTTP/1.1 keep-alive).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -27,13 +29,21 @@ public:
 private:
   void ReadRequest();
   void OnRead(boost::beast::error_code AError);
-  void Write(THttpResponse&& AResponse, bool ACloseAfter);
+  void Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter);
+  void WriteRefusal(boost::beast::http::status AStatus, std::string_view AText);
+  // One timer per connection, armed once per period, instead of one per read and
+  // write: it closes a connection that has been idle (or slow to send or take a
+  // response) for the whole period, but never while a handler runs.
+  void WatchIdle();
   void Close();
 
-  boost::beast::tcp_stream FStream;
+  boost::asio::ip::tcp::socket FSocket;
+  boost::asio::steady_timer FIdleTimer;
+  std::chrono::steady_clock::time_point FLastActivity;
+  bool FHandling = false;
+  bool FClosed = false;
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
-  std::shared_ptr<THttpResponse> FResponse;
   TRequestRouter& FRouter;
   TConnectionLimits FLimits;
 };
