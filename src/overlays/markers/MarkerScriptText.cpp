@@ -7,6 +7,8 @@
 
 namespace orvista::markers {
 
+using namespace std::string_view_literals;
+
 namespace {
 // The "#RRGGBB" of ColorToHTML, written in place: the bulk creation path builds
 // three colours per marker.
@@ -55,41 +57,41 @@ void AppendGuardedEntry(std::string& Out, std::string_view Array, int32_t Index)
 void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
   const TMapLabel& Label = *Marker.MapLabel();
   const TFont& Font = *Label.Font();
-  Out += "createMapMarker(\"";
+  Out += "createMapMarker(\""sv;
   AppendGeneral(Out, Marker.Latitude());
-  Out += "\", \"";
+  Out += "\", \""sv;
   AppendGeneral(Out, Marker.Longitude());
-  Out += "\", \"";
+  Out += "\", \""sv;
   AppendScriptString(Out, Marker.Title());
-  Out += "\", ";
+  Out += "\", "sv;
   AppendBoolean(Out, Marker.Draggable());
-  Out += ", ";
+  Out += ", "sv;
   AppendBoolean(Out, Marker.Visible());
-  Out += ", ";
+  Out += ", "sv;
   AppendBoolean(Out, Marker.Clickable());
-  Out += ", ";
+  Out += ", "sv;
   AppendBoolean(Out, Marker.Flat());
-  Out += ", ";
+  Out += ", "sv;
   AppendBoolean(Out, Marker.InitialDropAnimation());
-  Out += ", \"";
+  Out += ", \""sv;
   AppendScriptString(Out, Marker.Icon());
-  Out += "\" , ";
+  Out += "\" , "sv;
   AppendInteger(Out, Marker.Zindex());
-  Out += " , \"";
+  Out += " , \""sv;
   AppendLabelText(Out, Label.Text());
-  Out += "\", \"";
+  Out += "\", \""sv;
   AppendColor(Out, Label.Color());
-  Out += "\", \"";
+  Out += "\", \""sv;
   AppendColor(Out, Label.BorderColor());
-  Out += "\", ";
+  Out += "\", "sv;
   AppendInteger(Out, Label.Margin());
-  Out += ", \"";
+  Out += ", \""sv;
   AppendScriptString(Out, Font.Name());
-  Out += "\", \"";
+  Out += "\", \""sv;
   AppendColor(Out, Font.Color());
-  Out += "\", ";
+  Out += "\", "sv;
   AppendInteger(Out, Font.Size());
-  Out += "  );";
+  Out += "  );"sv;
 }
 
 } // namespace orvista::markers

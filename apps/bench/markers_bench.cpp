@@ -1,0 +1,109 @@
+// The bulk marker path: a map whose model holds 10,000 markers creates them all in
+// the browser at its first tiles-loaded callback. Measured twice inside a real
+// session: the handler alone (building the 10,000 creation commands into the
+// callback response) and the whole callback with its response document.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaMarkers.h"
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWForm.h"
+
+using namespace orvista;
+
+namespace {
+constexpr int kMarkerCount = 10000;
+
+// Markers spread over Paris with varied titles, every tenth one labelled.
+void FillModel(TMarkers& Markers) {
+  for (int I = 0; I < kMarkerCount; ++I) {
+    TMarker* Marker = Markers.Add();
+    Marker->SetLatitude(48.8 + I * 0.0000137);
+    Marker->SetLongitude(2.25 + I * 0.0000291);
+    Marker->SetTitle("Stop " + std::to_string(I) + " \"Rue\"");
+    if (I % 10 == 0) Marker->MapLabel()->SetText("Hub " + std::to_string(I));
+  }
+}
+
+struct TFixture {
+  TOrvista* Map = nullptr;
+  platform::TIWApplication Application{"bench", [this](platform::TIWApplication*) {
+                                          auto Form = std::make_unique<platform::TIWForm>();
+                                          Map = new TOrvista(Form.get());
+                                          Map->SetName("MAP1");
+                                          FillModel(*Map->Markers());
+                                          return Form;
+                                        }};
+  TFixture() { Application.RenderPage(); }
+
+  platform::TIWRequestResult Post(const std::string& CallBack) {
+    TStringList Params;
+    Params.Add(std::string(platform::IWFieldToken) + "=" + Application.PageToken());
+    Params.Add(std::string(platform::IWFieldCallBack) + "=" + CallBack);
+    return Application.ProcessCallBack(Params);
+  }
+  // A submit starts a new page life: the next tiles-loaded callback creates again.
+  void NewPage() {
+    platform::TIWApplicationThreadScope Scope(&Application);
+    Map->Submit("");
+  }
+};
+
+// The tiles-loaded handler alone, timed inside the callback.
+void BM_TilesLoadedMarkerCommands(benchmark::State& State) {
+  TFixture F;
+  double Seconds = 0;
+  size_t Scripts = 0, ScriptBytes = 0;
+  F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
+    auto Start = std::chrono::steady_clock::now();
+    F.Map->DoOnAsyncMapTilesLoad(Params);
+    Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    const auto& Added = F.Application.CallBackResponse()->JavaScriptToExecute();
+    Scripts = Added.size();
+    ScriptBytes = 0;
+    for (const std::string& Script : Added) ScriptBytes += Script.size();
+  });
+  for (auto _ : State) {
+    F.NewPage();
+    F.Post("bench.Tiles");
+    State.SetIterationTime(Seconds);
+  }
+  State.counters["scripts"] = static_cast<double>(Scripts);
+  State.counters["script_bytes"] = static_cast<double>(ScriptBytes);
+}
+BENCHMARK(BM_TilesLoadedMarkerCommands)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole callback as the host serves it: state handling, the handler and the
+// response document that the browser receives.
+void BM_TilesLoadedCallback(benchmark::State& State) {
+  TFixture F;
+  size_t ResponseBytes = 0;
+  for (auto _ : State) {
+    F.NewPage();
+    platform::TIWRequestResult Result = F.Post("MAP1.DoOnAsyncMapTilesLoad");
+    ResponseBytes = Result.Body.size();
+    benchmark::DoNotOptimize(Result.Body.data());
+  }
+  State.counters["response_bytes"] = static_cast<double>(ResponseBytes);
+}
+BENCHMARK(BM_TilesLoadedCallback)->Unit(benchmark::kMillisecond);
+
+// One creation command on its own.
+void BM_CreateMapMarkerCommand(benchmark::State& State) {
+  TFixture F;
+  TMarker* Marker = F.Map->Markers()->GetItem(kMarkerCount / 2);
+  F.Application.RegisterCallBack("bench.One", [&](TStrings*) {
+    for (auto _ : State) {
+      F.Map->CreateMapMarker(Marker);
+      F.Application.CallBackResponse()->Clear();
+    }
+  });
+  F.Post("bench.One");
+}
+BENCHMARK(BM_CreateMapMarkerCommand);
+} // namespace
+
+BENCHMARK_MAIN();

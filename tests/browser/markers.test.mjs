@@ -1,0 +1,229 @@
+// Markers in a real browser: the model's markers created at the first tiles-loaded
+// callback, real clicks and drags on them reaching the server, server commands that
+// delete and animate them, and the time the page takes to create 10,000 of them.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser } from './support/chromium.mjs';
+import { openMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
+
+const AWKWARD_TITLE = 'A^B "quoted" back\\slash\nline two';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+async function withMap(scenario, body, options) {
+  const session = await openMapPage(browser, scenario, options);
+  try {
+    await body(session);
+    assert.deepEqual(session.page.scriptErrors, [], 'no script error in the page');
+  } finally {
+    await session.stop();
+  }
+}
+
+// Waits until the browser holds count markers and the engine has drawn them.
+async function markersCreated(page, count) {
+  await page.waitForFunction((n) => allmarkers.length === n && alllabels.length === n, count);
+  await page.evaluate(() => google.maps.__engine.flush());
+}
+
+// The centre of the drawn pin image of the browser marker at index.
+async function markerCentre(page, index) {
+  const id = await page.evaluate((i) => google.maps.__engine.idOf(allmarkers[i]), index);
+  const box = await page.locator(`.leaflet-marker-icon[data-orvista-id="${id}"] .orvista-marker-img`).boundingBox();
+  assert.ok(box, `marker ${index} is drawn`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+function near(actual, expected, what) {
+  assert.ok(Math.abs(actual - expected) < 1e-9, `${what}: ${actual} is not ${expected}`);
+}
+
+// The label's outer element (as placed by draw) and its text as shown.
+async function labelView(page, index) {
+  return page.evaluate((i) => {
+    const label = alllabels[i];
+    return {
+      left: parseFloat(label.div_.style.left),
+      top: parseFloat(label.div_.style.top),
+      visibility: label.div_.style.visibility,
+      inPane: label.div_.parentNode === label.getPanes().overlayLayer,
+      text: label.span_.textContent,
+      position: label.get('position').toJSON(),
+    };
+  }, index);
+}
+
+test('the model markers appear after the first tiles-loaded callback, as set', () =>
+  withMap('markers', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    const markers = (await mapState(page)).overlays.filter((o) => o.kind === 'marker');
+    assert.deepEqual(markers.map((m) => [m.title, m.zIndex, m.draggable, m.visible, m.drawn]), [
+      ['Tower', 5, true, true, true],
+      ['Louvre', 1, true, true, true],
+      [AWKWARD_TITLE, 7, true, true, true],
+    ]);
+    near(markers[0].position.lat, 48.85837, 'latitude');
+    near(markers[0].position.lng, 2.294481, 'longitude');
+    const tooltip = await page.evaluate((id) =>
+      document.querySelector(`.leaflet-marker-icon[data-orvista-id="${id}"]`).title,
+    await page.evaluate(() => google.maps.__engine.idOf(allmarkers[2])));
+    assert.equal(tooltip, AWKWARD_TITLE);
+
+    const tower = await labelView(page, 0);
+    assert.equal(tower.text, 'Eiffel "T"');
+    assert.equal(tower.visibility, '');
+    assert.ok(tower.inPane);
+    assert.equal((await labelView(page, 1)).visibility, 'hidden'); // empty text
+  }));
+
+test('a real click on a marker reaches the server with title, index, position and button', () =>
+  withMap('markers', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    const louvre = await markerCentre(page, 1);
+    await page.mouse.click(louvre.x, louvre.y);
+    const left = await waitForEvent('OnAsyncMarkerClick');
+    assert.deepEqual([left.MarkerTitle, left.IdMarker, left.Button], ['Louvre', 1, 0]);
+    near(left.Latitude, 48.8606, 'latitude');
+    near(left.Longitude, 2.3376, 'longitude');
+
+    await page.mouse.click(louvre.x, louvre.y, { button: 'right' });
+    const right = await waitForEvent('OnAsyncMarkerClick', (e) => e.Button === 1);
+    assert.deepEqual([right.MarkerTitle, right.IdMarker], ['Louvre', 1]);
+  }));
+
+test('a title with "^", quotes, backslashes and a line break arrives unchanged', () =>
+  withMap('markers', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    const cathedral = await markerCentre(page, 2);
+    await page.mouse.click(cathedral.x, cathedral.y);
+    const click = await waitForEvent('OnAsyncMarkerClick');
+    assert.equal(click.MarkerTitle, AWKWARD_TITLE);
+    assert.equal(click.IdMarker, 2);
+    const model = await waitForEvent('ModelMarker');
+    assert.equal(model.Title, AWKWARD_TITLE);
+  }));
+
+test('with only OnMarkerClick assigned, a marker click submits and raises it', () =>
+  withMap('markers-sync', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    const tower = await markerCentre(page, 0);
+    await Promise.all([page.waitForNavigation(), page.mouse.click(tower.x, tower.y)]);
+    const click = await waitForEvent('OnMarkerClick');
+    assert.deepEqual([click.MarkerTitle, click.IdMarker, click.Button], ['Tower', 0, 0]);
+    near(click.Latitude, 48.85837, 'latitude');
+    // The submitted page starts again and creates the model once more.
+    await markersCreated(page, 3);
+  }));
+
+test('dragging a marker moves its label, and the drag end carries the new position', () =>
+  withMap('markers', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    const before = await labelView(page, 0);
+    const start = await markerCentre(page, 0);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (let step = 1; step <= 10; ++step) await page.mouse.move(start.x + 8 * step, start.y + 5 * step);
+    await page.mouse.up();
+
+    const end = await waitForEvent('OnAsyncMarkerDragEnd');
+    assert.equal(end.MarkerTitle, 'Tower');
+    assert.equal(end.IdMarker, 0);
+    const position = await page.evaluate(() => allmarkers[0].getPosition().toJSON());
+    near(end.Latitude, position.lat, 'latitude');
+    near(end.Longitude, position.lng, 'longitude');
+    assert.ok(end.Latitude < 48.85837 && end.Longitude > 2.294481, 'moved south-east');
+
+    const after = await labelView(page, 0);
+    assert.deepEqual(after.position, position);
+    assert.ok(Math.abs(after.left - before.left - 80) <= 1, `label moved right: ${after.left - before.left}`);
+    assert.ok(Math.abs(after.top - before.top - 50) <= 1, `label moved down: ${after.top - before.top}`);
+  }));
+
+test('deleting a middle marker shifts the later indexes in the browser and on the server', () =>
+  withMap('markers-delete', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    await page.evaluate(() => MAP1ExternalMapClick(48.85, 2.3, 1, 1)); // the server deletes index 1
+    await markersCreated(page, 2);
+    assert.deepEqual(await page.evaluate(() => [allmarkers.map((m) => m.getTitle()), allinfowindows.length]),
+      [['Tower', AWKWARD_TITLE], 2]);
+
+    const cathedral = await markerCentre(page, 1);
+    await page.mouse.click(cathedral.x, cathedral.y);
+    const click = await waitForEvent('OnAsyncMarkerClick');
+    assert.deepEqual([click.MarkerTitle, click.IdMarker], [AWKWARD_TITLE, 1]);
+    const model = await waitForEvent('ModelMarker');
+    assert.deepEqual([model.IdMarker, model.Title, model.Count], [1, AWKWARD_TITLE, 2]);
+    assert.equal((await mapState(page)).overlays.filter((o) => o.kind === 'marker').length, 2);
+  }));
+
+test('bouncing a marker after deleteAllMapMarker reports etNotValidMarker', () =>
+  withMap('markers-bounce', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    await page.evaluate(() => MAP1ExternalMapClick(48.85, 2.3, 1, 1));
+    const error = await waitForEvent('OnAsyncOrvistaError');
+    assert.equal(error.ErrorType, 3);
+    assert.deepEqual(await page.evaluate(() => [allmarkers.length, alllabels.length, allinfowindows.length]),
+      [0, 0, 0]);
+    const state = await mapState(page);
+    assert.equal(state.overlays.filter((o) => o.kind === 'marker' || o.kind === 'overlay').length, 0);
+  }));
+
+test('info windows, animations and deletions of the page template', () =>
+  withMap('markers', async ({ page, waitForEvent, events }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    await page.evaluate(() => openMarkerInfoWindowHtml(1, '<b class="iw" title="Mona">Louvre</b>'));
+    await page.evaluate(() => google.maps.__engine.flush());
+    let windows = (await mapState(page)).infoWindows.filter((w) => w.open);
+    assert.equal(windows.length, 1);
+    assert.equal(await page.locator('.orvista-infowindow b.iw').getAttribute('title'), 'Mona');
+    const louvreId = await page.evaluate(() => google.maps.__engine.idOf(allmarkers[1]));
+    assert.equal(windows[0].anchor.id, louvreId);
+
+    await page.evaluate(() => startMarkerBounceAnimation(2));
+    assert.equal((await mapState(page)).overlays.filter((o) => o.kind === 'marker')[2].animation, 'BOUNCE');
+    await page.evaluate(() => stopMarkerBounceAnimation(2));
+    assert.equal((await mapState(page)).overlays.filter((o) => o.kind === 'marker')[2].animation, null);
+
+    // Deleting a marker closes its open info window with it.
+    await page.evaluate(() => deleteMapMarker(1));
+    windows = (await mapState(page)).infoWindows.filter((w) => w.open);
+    assert.equal(windows.length, 0);
+
+    // The last index deleted twice: the second call reports error 3 twice.
+    await page.evaluate(() => deleteMapMarker(1));
+    await page.evaluate(() => deleteMapMarker(1));
+    await callbacksSettled(page);
+    const errors = events().filter((e) => e.event === 'OnAsyncOrvistaError');
+    assert.deepEqual(errors.map((e) => e.ErrorType), [3, 3]);
+    assert.equal(await page.evaluate(() => allmarkers.length), 1);
+  }));
+
+test('measurement: the page creates 10,000 markers', () =>
+  withMap('markers-bulk', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish', () => true, 60000);
+    await page.waitForFunction(() => allmarkers.length === 10000, null, { timeout: 60000, polling: 'raf' });
+    const createdAt = await page.evaluate(() => performance.now());
+    await page.evaluate(() => google.maps.__engine.flush());
+    const drawnAt = await page.evaluate(() => performance.now());
+    const timing = await page.evaluate(() => {
+      const calls = performance.getEntriesByType('resource')
+        .filter((e) => e.initiatorType === 'fetch' || e.initiatorType === 'xmlhttprequest');
+      const tiles = calls.find((e) => e.transferSize > 1000000 || e.decodedBodySize > 1000000) ?? calls[0];
+      return { requestStart: tiles.startTime, responseEnd: tiles.responseEnd, bytes: tiles.decodedBodySize };
+    });
+    console.log(`10,000 markers: callback response of ${(timing.bytes / 1e6).toFixed(2)} MB received after ` +
+      `${(timing.responseEnd - timing.requestStart).toFixed(0)} ms; markers created ` +
+      `${(createdAt - timing.responseEnd).toFixed(0)} ms after the response (to the next frame), ` +
+      `labels placed after ${(drawnAt - timing.responseEnd).toFixed(0)} ms`);
+    assert.equal(await page.evaluate(() => alllabels.length), 10000);
+  }));
