@@ -279,6 +279,7 @@ public:
   ~TScriptEvents() override;
   std::string ClassName() const override { return "TScriptEvents"; }
 
+  TOrvista* Orvista() const { return FOrvista; }
   TStrings* List(TScriptEvent Event) const { return FLists[Event].get(); }
   void SetList(TScriptEvent Event, const TStrings* Value) { FLists[Event]->Assign(Value); }
 
@@ -421,8 +422,9 @@ public:
   std::unique_ptr<TIWXMLTag> RenderAsync(TIWBaseHTMLComponentContext* AContext) override;
   void SetValue(const std::string& AValue) override;
   void Submit(const std::string& AValue) override;
-  // Draws the HTML name in the client rectangle with the web font (design time).
-  virtual void IWPaint(TCanvas* Canvas);
+  // Draws the HTML name on the control's canvas, clipped to the client rectangle,
+  // with the web font (design time).
+  void IWPaint() override;
 
   // -- Command channel --
   // Adds Script to the response of the asynchronous callback being handled. True

@@ -108,7 +108,8 @@ std::string TOrvista::Version() const {
          std::to_string((Number >> 8) & 0xFF) + "." + std::to_string(Number & 0xFF);
 }
 
-void TOrvista::IWPaint(TCanvas* Canvas) {
+void TOrvista::IWPaint() {
+  TCanvas* Canvas = this->Canvas();
   TFont* Font = Canvas->Font();
   const TFont* Web = WebFont();
   Font->SetName(Web->Name());

@@ -63,8 +63,8 @@ TEST(MapControl, PaintsItsNameClippedToItsRectangle) {
   Map.WebFont()->SetName("Verdana");
   Map.WebFont()->SetSize(10);
   Map.SetWidth(60);
-  TCanvas Canvas;
-  Map.IWPaint(&Canvas);
+  Map.IWPaint();
+  const TCanvas& Canvas = *Map.Canvas();
   ASSERT_EQ(Canvas.Drawn().size(), 1u);
   const auto& Text = Canvas.Drawn()[0];
   EXPECT_EQ(Text.Text, "AVeryLongMapControlName");
@@ -75,7 +75,7 @@ TEST(MapControl, PaintsItsNameClippedToItsRectangle) {
   // 10 pt = 13 px; a glyph advances 8 px, so 60 px show the first 8 characters.
   EXPECT_EQ(Text.VisibleText, "AVeryLon");
   Map.SetWidth(1000);
-  Map.IWPaint(&Canvas);
+  Map.IWPaint();
   EXPECT_EQ(Canvas.Drawn()[1].VisibleText, "AVeryLongMapControlName");
 }
 
