@@ -71,6 +71,17 @@ void BM_StateRecordDispatch(benchmark::State& State) {
   benchmark::DoNotOptimize(Sum);
 }
 BENCHMARK(BM_StateRecordDispatch);
+// The general decimal form of a typical coordinate (every number in a command).
+void BM_GeneralDecimalCoordinate(benchmark::State& State) {
+  std::string Out;
+  double Value = 48.858370;
+  for (auto _ : State) {
+    Out.clear();
+    AppendGeneral(Out, Value);
+    benchmark::DoNotOptimize(Out.data());
+  }
+}
+BENCHMARK(BM_GeneralDecimalCoordinate);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -62,15 +63,24 @@ void AppendGeneral(std::string& Out, double Value) {
     else Out += '0';
     return;
   }
-  // 15 significant digits, correctly rounded: "d.dddddddddddddde±XXX".
+  // The shortest text that reads back as the value: when it has at most 15
+  // significant digits it is also the value rounded to 15 digits (15-digit
+  // decimals lie much further apart than doubles), so the slower fixed-precision
+  // conversion is needed only for values that take 16 or 17 digits.
   char Buffer[40];
   auto [End, Ec] =
-      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, 14);
+      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific);
   (void)Ec;
+  if (std::find(Buffer, End, 'e') - Buffer > 16 + (Value < 0)) {
+    // "d." plus more than 14 digits: round to 15 significant digits instead.
+    auto Rounded =
+        std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, 14);
+    End = Rounded.ptr;
+  }
   const char* P = Buffer;
   bool Negative = *P == '-';
   if (Negative) ++P;
-  char Digits[16];
+  char Digits[20];
   int DigitCount = 0;
   Digits[DigitCount++] = *P++;
   if (*P == '.') {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "support/TestSupport.h"
 
@@ -109,4 +113,37 @@ TEST(ScriptString, EscapesWhatWouldEndOrBreakTheString) {
   EXPECT_EQ(ScriptString("it's"), "it's");
   EXPECT_EQ(ScriptString("</script>"), "<\\/script>");
   EXPECT_EQ(SingleQuotedScriptString("it's \"x\"\\"), "it\\'s \"x\"\\\\");
+}
+
+TEST(GeneralDecimalForm, AgreesWithFifteenDigitRoundingOnRandomValues) {
+  // The fast path (shortest text) must give the same decimal as rounding the value
+  // to 15 significant digits; two such decimals are equal exactly when they read
+  // back as the same double.
+  uint64_t State = 0x9E3779B97F4A7C15ull;
+  auto Next = [&State] {
+    State ^= State << 13;
+    State ^= State >> 7;
+    State ^= State << 17;
+    return State;
+  };
+  for (int I = 0; I < 200000; ++I) {
+    uint64_t Bits = Next();
+    double Value;
+    if (I % 2 == 0) {
+      std::memcpy(&Value, &Bits, sizeof Value); // any finite double
+      if (!std::isfinite(Value)) continue;
+    } else {
+      // Coordinates as a browser reports them: up to 17 significant digits.
+      Value = static_cast<double>(static_cast<int64_t>(Bits % 36000000000000000ull)) / 1e14 - 180;
+    }
+    char Reference[40];
+    auto Rounded = std::to_chars(Reference, Reference + sizeof Reference, Value,
+                                 std::chars_format::scientific, 14);
+    double Expected = 0, Written = 0;
+    std::from_chars(Reference, Rounded.ptr, Expected);
+    std::string Text = FormatGeneral(Value);
+    auto Read = std::from_chars(Text.data(), Text.data() + Text.size(), Written);
+    ASSERT_EQ(Read.ec, std::errc()) << Text;
+    ASSERT_EQ(Written, Expected) << "value " << Value << " written " << Text;
+  }
 }
