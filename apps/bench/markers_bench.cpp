@@ -17,12 +17,14 @@ using namespace orvista;
 namespace {
 constexpr int kMarkerCount = 10000;
 
-// Markers spread over Paris with varied titles, every tenth one labelled.
+// Markers spread over Paris with varied titles, every tenth one labelled. The
+// coordinates have seven decimals, as typed or geocoded positions do (each is the
+// double nearest to its decimal text).
 void FillModel(TMarkers& Markers) {
   for (int I = 0; I < kMarkerCount; ++I) {
     TMarker* Marker = Markers.Add();
-    Marker->SetLatitude(48.8 + I * 0.0000137);
-    Marker->SetLongitude(2.25 + I * 0.0000291);
+    Marker->SetLatitude((488000000.0 + I * 137) / 1e7);
+    Marker->SetLongitude((22500000.0 + I * 291) / 1e7);
     Marker->SetTitle("Stop " + std::to_string(I) + " \"Rue\"");
     if (I % 10 == 0) Marker->MapLabel()->SetText("Hub " + std::to_string(I));
   }
@@ -31,12 +33,12 @@ void FillModel(TMarkers& Markers) {
 struct TFixture {
   TOrvista* Map = nullptr;
   platform::TIWApplication Application{"bench", [this](platform::TIWApplication*) {
-                                          auto Form = std::make_unique<platform::TIWForm>();
-                                          Map = new TOrvista(Form.get());
-                                          Map->SetName("MAP1");
-                                          FillModel(*Map->Markers());
-                                          return Form;
-                                        }};
+                                         auto Form = std::make_unique<platform::TIWForm>();
+                                         Map = new TOrvista(Form.get());
+                                         Map->SetName("MAP1");
+                                         FillModel(*Map->Markers());
+                                         return Form;
+                                       }};
   TFixture() { Application.RenderPage(); }
 
   platform::TIWRequestResult Post(const std::string& CallBack) {
@@ -64,7 +66,8 @@ void BM_TilesLoadedMarkerCommands(benchmark::State& State) {
     const auto& Added = F.Application.CallBackResponse()->JavaScriptToExecute();
     Scripts = Added.size();
     ScriptBytes = 0;
-    for (const std::string& Script : Added) ScriptBytes += Script.size();
+    for (const std::string& Script : Added)
+      ScriptBytes += Script.size();
   });
   for (auto _ : State) {
     F.NewPage();

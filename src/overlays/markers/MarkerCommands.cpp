@@ -23,9 +23,9 @@ std::string IndexCall(std::string_view Function, int32_t Id) {
 bool TOrvista::CreateMapMarker(TMarker* Marker) {
   const TMapLabel& Label = *Marker->MapLabel();
   std::string Script;
-  // The fixed text of the call is about 130 characters; reserving for the free
-  // texts as well builds the script in one allocation.
-  Script.reserve(160 + Marker->Title().size() + Marker->Icon().size() + Label.Text().size() +
+  // The fixed text with the longest numbers is under 200 characters; reserving for
+  // the free texts as well builds a script without escapes in one allocation.
+  Script.reserve(200 + Marker->Title().size() + Marker->Icon().size() + Label.Text().size() +
                  Label.Font()->Name().size());
   markers::AppendCreateMapMarkerCall(Script, *Marker);
   return ExecJScript(Script);
