@@ -15,6 +15,18 @@ using detail::TPlaceholder;
 
 std::string_view BoolText(bool Value) { return Value ? "true" : "false"; }
 
+// A control position's script name; outside the table, the first position.
+std::string_view Position(TControlPosition Value) {
+  std::string_view Name = ControlPositionScriptName(Value);
+  return Name.empty() ? ControlPositionScriptName(cpTopRight) : Name;
+}
+
+// A script name, or the default's name for a value outside its table (which only
+// a cast can produce): an empty name would leave the page's script unparsable.
+std::string_view NameOr(std::string_view Name, std::string_view Default) {
+  return Name.empty() ? Default : Name;
+}
+
 void AppendUnsigned(std::string& Out, unsigned Value) {
   char Buffer[12];
   auto [End, Ec] = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
@@ -48,7 +60,7 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   T[detail::phLongitude] = V.Longitude;
   AppendUnsigned(V.Zoom, M.ZoomMap());
   T[detail::phZoom] = V.Zoom;
-  T[detail::phControlsType] = ControlsTypeScriptName(C.ControlsType());
+  T[detail::phControlsType] = NameOr(ControlsTypeScriptName(C.ControlsType()), "DEFAULT");
   T[detail::phDraggable] = BoolText(M.Draggable());
   T[detail::phDisableDoubleClickZoom] = BoolText(M.DisableDoubleClickZoom());
   T[detail::phDisableDefaultUI] = BoolText(M.DisableControls());
@@ -60,24 +72,26 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   T[detail::phShowPanoramio] = Layer(M.ShowPanoramio());
   T[detail::phShowCloud] = Layer(M.ShowCloud());
   T[detail::phShowWeather] = Layer(M.ShowWeather());
-  T[detail::phWeatherTemperature] = TemperatureScriptName(W.TemperatureUnit());
-  T[detail::phWeatherWindSpeed] = WindSpeedScriptName(W.WindSpeedUnit());
-  T[detail::phWeatherLabelColor] = LabelColorScriptName(W.LabelColor());
+  T[detail::phWeatherTemperature] = NameOr(TemperatureScriptName(W.TemperatureUnit()), "CELSIUS");
+  T[detail::phWeatherWindSpeed] =
+      NameOr(WindSpeedScriptName(W.WindSpeedUnit()), "KILOMETERS_PER_HOUR");
+  T[detail::phWeatherLabelColor] = NameOr(LabelColorScriptName(W.LabelColor()), "BLACK");
   T[detail::phWeatherSuppressInfoWindows] = BoolText(!W.ShowInfoWindows());
-  T[detail::phMapType] = MapTypeScriptName(M.MapType());
+  T[detail::phMapType] = NameOr(MapTypeScriptName(M.MapType()), "ROADMAP");
   T[detail::phPanControl] = BoolText(C.PanControl()->Visible());
-  T[detail::phPanControlPosition] = ControlPositionScriptName(C.PanControl()->Position());
+  T[detail::phPanControlPosition] = Position(C.PanControl()->Position());
   T[detail::phZoomControl] = BoolText(C.ZoomControl()->Visible());
-  T[detail::phZoomControlPosition] = ControlPositionScriptName(C.ZoomControl()->Position());
-  T[detail::phZoomControlStyle] = ZoomStyleScriptName(C.ZoomControl()->Style());
+  T[detail::phZoomControlPosition] = Position(C.ZoomControl()->Position());
+  T[detail::phZoomControlStyle] = NameOr(ZoomStyleScriptName(C.ZoomControl()->Style()), "DEFAULT");
   T[detail::phMapTypeControl] = BoolText(C.MapTypeControl()->Visible());
-  T[detail::phMapTypeControlPosition] = ControlPositionScriptName(C.MapTypeControl()->Position());
-  T[detail::phMapTypeControlStyle] = MapTypeStyleScriptName(C.MapTypeControl()->Style());
+  T[detail::phMapTypeControlPosition] = Position(C.MapTypeControl()->Position());
+  T[detail::phMapTypeControlStyle] =
+      NameOr(MapTypeStyleScriptName(C.MapTypeControl()->Style()), "DEFAULT");
   T[detail::phScaleControl] = BoolText(C.ScaleControl()->Visible());
-  T[detail::phScaleControlPosition] = ControlPositionScriptName(C.ScaleControl()->Position());
+  T[detail::phScaleControlPosition] = Position(C.ScaleControl()->Position());
   T[detail::phStreetViewControl] = BoolText(C.StreetViewControl()->Visible());
   T[detail::phStreetViewControlPosition] =
-      ControlPositionScriptName(C.StreetViewControl()->Position());
+      Position(C.StreetViewControl()->Position());
   T[detail::phOverviewMapControl] = BoolText(C.OverviewMapControl()->Visible());
   T[detail::phOverviewMapControlOpened] = BoolText(C.OverviewMapControl()->Open());
   std::string_view Code = LanguageCode(M.Language());

@@ -132,3 +132,13 @@ TEST(PageRender, StartupCallAndStateFieldAttributes) {
       << Html.substr(0, 300);
   EXPECT_NE(Html.find("</script></SPAN>"), std::string::npos);
 }
+
+TEST(PageRender, ValuesOutsideTheirTablesRenderAsTheDefault) {
+  TOrvista Map(nullptr);
+  Map.SetName("MAP1");
+  Map.MapOptions()->SetMapType(static_cast<TMapType>(9));
+  Map.WeatherOptions()->SetLabelColor(static_cast<TWeatherLabelColor>(7));
+  std::string Filled = Map.InitHtmlFile();
+  EXPECT_NE(Filled.find("mapTypeId: google.maps.MapTypeId.ROADMAP"), std::string::npos);
+  EXPECT_NE(Filled.find("labelColor: weather.LabelColor.BLACK"), std::string::npos);
+}
