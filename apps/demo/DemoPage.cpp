@@ -11,6 +11,8 @@
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaGeocoding.h"
 #include "orvista/IWOrvistaMarkers.h"
+#include "orvista/IWOrvistaPolygons.h"
+#include "orvista/IWOrvistaPolylines.h"
 #include "orvista/IWOrvistaReverseGeocoding.h"
 
 namespace demo {
@@ -92,6 +94,33 @@ void AddModelMarkers(TOrvista* Map) {
     Marker->MapLabel()->SetText(Sight.Label);
   }
 }
+// A walk along the Seine with arrows, and a circle and a rectangle around two sights.
+void AddModelShapes(TOrvista* Map) {
+  TPolyline* Walk = Map->Polylines()->Add()->Polyline();
+  const double Points[][2] = {{48.85837, 2.294481}, {48.86128, 2.30930}, {48.86330, 2.31850},
+                              {48.86120, 2.33380}, {48.85700, 2.34710}};
+  for (const auto& P : Points) Walk->Path()->Add(P[0], P[1]);
+  Walk->SetColor(0xC06000);
+  Walk->SetWidth(4);
+  TSymbol* Arrow = Walk->Icons()->Add();
+  Arrow->SetSymbolType(stForwardClosedArrow);
+  Arrow->SetRepeatType(dtPixels);
+  Arrow->SetRepeatValue(80);
+
+  TMapPolygon* Around = Map->Polygons()->Add()->Polygon();
+  Around->SetPolygonType(ptCircle);
+  Around->Center()->SetLatitude(48.860611);
+  Around->Center()->SetLongitude(2.337644);
+  Around->SetRadius(350);
+  TMapPolygon* Box = Map->Polygons()->Add()->Polygon();
+  Box->SetPolygonType(ptRectangle);
+  Box->Bounds()->NorthEast()->SetLatitude(48.8760);
+  Box->Bounds()->NorthEast()->SetLongitude(2.2990);
+  Box->Bounds()->SouthWest()->SetLatitude(48.8715);
+  Box->Bounds()->SouthWest()->SetLongitude(2.2910);
+  Box->SetBackgroundColor(0x00A000);
+  Box->SetBorderColor(0x006000);
+}
 } // namespace
 
 std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
@@ -110,6 +139,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   Map->MapOptions()->SetZoomMap(13);
   State->Map = Map;
   AddModelMarkers(Map);
+  AddModelShapes(Map);
 
   auto* Log = new TDemoLog(F);
   Log->SetName("EVENTLOG");
@@ -167,7 +197,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100, [State] {
     State->Map->MapPanTo(48.85904, 2.294297);
   });
-  AddButton(F, "BTNZOOMTO", "Zoom to France", Next(110), 10, 110, [State] {
+  AddButton(F, "BTNZOOMTO", "Zoom to France", Next(130), 10, 130, [State] {
     TBounds France;
     France.NorthEast()->SetLatitude(51.1);
     France.NorthEast()->SetLongitude(8.2);
@@ -175,7 +205,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     France.SouthWest()->SetLongitude(-4.8);
     State->Map->MapZoomTo(&France);
   });
-  AddButton(F, "BTNBOUNDS", "Get bounds", Next(90), 10, 90, [State] { State->Map->GetMapBounds(); });
+  AddButton(F, "BTNBOUNDS", "Get bounds", Next(100), 10, 100, [State] { State->Map->GetMapBounds(); });
   AddButton(F, "BTNTYPE", "Map type", Next(80), 10, 80, [State] {
     State->MapTypeIndex = (State->MapTypeIndex + 1) % 4;
     State->Map->MapOptions()->SetMapType(static_cast<TMapType>(State->MapTypeIndex));
@@ -206,6 +236,13 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     State->Bouncing = !State->Bouncing;
     if (State->Bouncing) State->Map->StartMarkerBounceAnimation(0);
     else State->Map->StopMarkerBounceAnimation(0);
+  });
+  AddButton(F, "BTNPANBY", "Pan by 100 px", Next(110), Bottom, 110, [State] {
+    State->Map->MapPanBy(100, 0);
+  });
+  AddButton(F, "BTNSCALE", "Scale bar", Next(90), Bottom, 90, [State] {
+    TScaleControl* Scale = State->Map->ControlsOptions()->ScaleControl();
+    Scale->SetVisible(!Scale->Visible());
   });
   AddButton(F, "BTNCLICKADD", "Toggle: click adds marker", Next(190), Bottom, 190, [State] {
     State->AddOnClick = !State->AddOnClick;
