@@ -1,6 +1,9 @@
 // orvista-testhost [--port N] [--threads N]
 // Serves a form of two probe controls on the loopback address and prints the
-// page's URL as its first line of output; stops on SIGINT or SIGTERM.
+// page's URL as its first line of output; stops on SIGINT or SIGTERM, and when the
+// process that started it ends.
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +55,7 @@ int main(int Argc, char** Argv) {
   sigaddset(&Signals, SIGINT);
   sigaddset(&Signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
+  prctl(PR_SET_PDEATHSIG, SIGTERM);              // a test that dies leaves no host behind
   std::signal(SIGPIPE, SIG_IGN);
 
   THttpServer Server(BuildForm, std::make_shared<const TSettings>(Options));

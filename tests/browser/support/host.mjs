@@ -26,6 +26,9 @@ export async function startHost(executable, args = [], { env = {}, timeoutMs = 1
     env: { ...process.env, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  // Should the test end without stop(), the program ends with it.
+  const killOnExit = () => child.kill('SIGKILL');
+  process.once('exit', killOnExit);
   let stderr = '';
   child.stderr.setEncoding('utf8');
   child.stderr.on('data', (chunk) => { stderr += chunk; });
@@ -98,6 +101,7 @@ export async function startHost(executable, args = [], { env = {}, timeoutMs = 1
       const killer = setTimeout(() => child.kill('SIGKILL'), 5000);
       await exited;
       clearTimeout(killer);
+      process.removeListener('exit', killOnExit);
     },
   };
 }
