@@ -26,6 +26,8 @@ std::string HttpsGet(const std::string& Url, const std::string& Headers);
 // literal text, "true", "false" or "null"; empty for an object or an array, for a
 // missing member and for an absent object.
 std::string GetJSONProp(const TJSONValue* Object, std::string_view Name);
+// The same text without a copy, valid as long as the object's document.
+std::string_view GetJSONPropText(const TJSONValue* Object, std::string_view Name);
 
 // The value of the member Name of Object (owned by its document), or null when the
 // object is absent, is not an object or has no such member.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaJSON.h"
@@ -201,6 +202,6 @@ private:
 };
 
 // Turns each div block of a step instruction into "<BR>" and a font element.
-std::string ConvertDivToFont(const std::string& Instruction);
+std::string ConvertDivToFont(std::string_view Instruction);
 
 } // namespace orvista

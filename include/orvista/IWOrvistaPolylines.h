@@ -3,6 +3,7 @@
 // encoded polyline format, which fills a polyline's path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,10 @@ class TPathItem : public TCollectionItem {
 public:
   explicit TPathItem(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string ClassName() const override { return "TPathItem"; }
+  // Points are the most numerous objects of the model (thousands per directions
+  // answer); they are stored in per-thread pools of fixed-size blocks.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size) noexcept;
   // Copies the point of another TPathItem; any other source is ignored.
   void Assign(const TPersistent* Source) override;
 

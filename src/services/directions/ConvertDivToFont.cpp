@@ -4,7 +4,7 @@
 
 namespace orvista {
 
-std::string ConvertDivToFont(const std::string& Instruction) {
+std::string ConvertDivToFont(std::string_view Instruction) {
   static constexpr std::string_view Open = "<div", Close = "</div>";
   static constexpr std::string_view FontOpen = "<font size=\"7\">", FontClose = "</font>";
   std::string_view Rest = Instruction;

@@ -32,11 +32,11 @@ void ReadValueAndText(const TJSONValue* jo, std::string_view Name, int32_t& Valu
                       std::string& Text) {
   const TJSONValue* Member = ObjectMember(jo, Name);
   if (Member == nullptr) return;
-  if (Member->Get("value") != nullptr) Value = platform::StrToInt(GetJSONProp(Member, "value"));
+  if (Member->Get("value") != nullptr) Value = platform::StrToInt(GetJSONPropText(Member, "value"));
   if (Member->Get("text") != nullptr) Text = GetJSONProp(Member, "text");
 }
 
-double CoordinateFromText(const std::string& Text) {
+double CoordinateFromText(std::string_view Text) {
   return platform::StrToFloat(Text, '.');
 }
 
@@ -44,9 +44,9 @@ void ReadLocation(const TJSONValue* jo, std::string_view Name, TLocation* Locati
   const TJSONValue* Member = ObjectMember(jo, Name);
   if (Member == nullptr) return;
   if (Member->Get("lat") != nullptr)
-    Location->SetLatitude(CoordinateFromText(GetJSONProp(Member, "lat")));
+    Location->SetLatitude(CoordinateFromText(GetJSONPropText(Member, "lat")));
   if (Member->Get("lng") != nullptr)
-    Location->SetLongitude(CoordinateFromText(GetJSONProp(Member, "lng")));
+    Location->SetLongitude(CoordinateFromText(GetJSONPropText(Member, "lng")));
 }
 
 } // namespace orvista

@@ -28,6 +28,6 @@ void ReadValueAndText(const TJSONValue* jo, std::string_view Name, int32_t& Valu
 void ReadLocation(const TJSONValue* jo, std::string_view Name, TLocation* Location);
 
 // A coordinate text read with "."; EConvertError when it is not a number.
-double CoordinateFromText(const std::string& Text);
+double CoordinateFromText(std::string_view Text);
 
 } // namespace orvista

@@ -60,17 +60,17 @@ void TRoute::FromJSON(const TJSONValue* jo) {
 
   if (const TJSONValue* Overview = ObjectMember(jo, "overview_polyline")) {
     FPolyline->Path()->Clear();
-    FPolyline->DecodeValues(GetJSONProp(Overview, "points"));
+    FPolyline->DecodeValues(GetJSONPropText(Overview, "points"));
   }
 
   if (const TJSONValue* Box = ObjectMember(jo, "bounds")) {
     // A missing corner or coordinate reads as empty text, which is no number.
     const TJSONValue* NorthEast = ObjectMember(Box, "northeast");
-    FBounds->NorthEast()->SetLatitude(CoordinateFromText(GetJSONProp(NorthEast, "lat")));
-    FBounds->NorthEast()->SetLongitude(CoordinateFromText(GetJSONProp(NorthEast, "lng")));
+    FBounds->NorthEast()->SetLatitude(CoordinateFromText(GetJSONPropText(NorthEast, "lat")));
+    FBounds->NorthEast()->SetLongitude(CoordinateFromText(GetJSONPropText(NorthEast, "lng")));
     const TJSONValue* SouthWest = ObjectMember(Box, "southwest");
-    FBounds->SouthWest()->SetLatitude(CoordinateFromText(GetJSONProp(SouthWest, "lat")));
-    FBounds->SouthWest()->SetLongitude(CoordinateFromText(GetJSONProp(SouthWest, "lng")));
+    FBounds->SouthWest()->SetLatitude(CoordinateFromText(GetJSONPropText(SouthWest, "lat")));
+    FBounds->SouthWest()->SetLongitude(CoordinateFromText(GetJSONPropText(SouthWest, "lng")));
   }
 
   if (jo->Get("summary") != nullptr) FSummary = GetJSONProp(jo, "summary");

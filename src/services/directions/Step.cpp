@@ -60,11 +60,11 @@ void TStep::Assign(const TPersistent* Source) {
 }
 
 void TStep::FromJSON(const TJSONValue* jo) {
-  FInstructions = ConvertDivToFont(GetJSONProp(jo, "html_instructions"));
+  FInstructions = ConvertDivToFont(GetJSONPropText(jo, "html_instructions"));
   // The strip setting of the request whose answer is being read (per thread).
   if (TDirectionsStripHTML) FInstructions = HTMLStrip(FInstructions);
 
-  std::string Mode = GetJSONProp(jo, "travel_mode");
+  std::string_view Mode = GetJSONPropText(jo, "travel_mode");
   if (Mode == "DRIVING")
     FTravelMode = tmDriving;
   else if (Mode == "WALKING")
@@ -80,7 +80,7 @@ void TStep::FromJSON(const TJSONValue* jo) {
   const TJSONValue* Line = ObjectMember(jo, "polyline");
   if (Line != nullptr && Line->Get("points") != nullptr) {
     FPolyline->Path()->Clear();
-    FPolyline->DecodeValues(GetJSONProp(Line, "points"));
+    FPolyline->DecodeValues(GetJSONPropText(Line, "points"));
   }
 }
 

@@ -8,12 +8,16 @@ const TJSONValue* GetJSONValue(const TJSONValue* Object, std::string_view Name) 
 }
 
 std::string GetJSONProp(const TJSONValue* Object, std::string_view Name) {
+  return std::string(GetJSONPropText(Object, Name));
+}
+
+std::string_view GetJSONPropText(const TJSONValue* Object, std::string_view Name) {
   const TJSONValue* Value = GetJSONValue(Object, Name);
   if (Value == nullptr) return {};
   switch (Value->Kind()) {
   case jkString:
   case jkNumber:
-    return std::string(Value->Text());
+    return Value->Text();
   case jkTrue:
     return "true";
   case jkFalse:

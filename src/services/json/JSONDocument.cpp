@@ -40,78 +40,68 @@ class TJSONBuilder {
 public:
   TJSONBuilder(TJSONDocument& Doc, std::vector<TJSONValue>& Scratch, size_t Capacity)
       : FDoc(Doc), FScratch(Scratch), FCapacity(Capacity) {
-    FDoc.FStrings = std::make_unique<char[]>(Capacity == 0 ? 1 : Capacity);
+    FDoc.FStrings = std::make_unique_for_overwrite<char[]>(Capacity == 0 ? 1 : Capacity);
   }
 
   // Reads one value (a document root or an inner value) onto the scratch stack.
+  // Nodes are written in place and values passed by reference: copies of small
+  // structures written field by field were the builder's main cost.
   template <typename V> bool Read(V& Source, std::string_view Name, int Depth) {
     if (Depth > kMaxDepth) return false;
     od::json_type Type;
     if (Source.type().get(Type)) return false;
-    TJSONValue Node;
-    Node.FName = Name.data();
-    Node.FNameLength = static_cast<uint32_t>(Name.size());
     switch (Type) {
     case od::json_type::object: {
       od::object Object;
       if (Source.get_object().get(Object)) return false;
-      size_t Start = FScratch.size();
-      for (auto Field : Object) {
+      const size_t Start = FScratch.size();
+      for (auto Result : Object) {
+        if (Result.error()) return false;
+        od::field& Field = Result.value_unsafe();
         std::string_view Key;
         if (Field.unescaped_key().get(Key)) return false;
         const char* Stored = Store(Key);
         if (Stored == nullptr) return false;
-        od::value Inner;
-        if (Field.value().get(Inner)) return false;
-        if (!Read(Inner, {Stored, Key.size()}, Depth + 1)) return false;
+        if (!Read(Field.value(), {Stored, Key.size()}, Depth + 1)) return false;
       }
-      Close(Node, jkObject, Start);
-      break;
+      Close(Name, jkObject, Start);
+      return true;
     }
     case od::json_type::array: {
       od::array Array;
       if (Source.get_array().get(Array)) return false;
-      size_t Start = FScratch.size();
-      for (auto Element : Array) {
-        od::value Inner;
-        if (Element.get(Inner)) return false;
-        if (!Read(Inner, {}, Depth + 1)) return false;
+      const size_t Start = FScratch.size();
+      for (auto Result : Array) {
+        if (Result.error()) return false;
+        if (!Read(Result.value_unsafe(), {}, Depth + 1)) return false;
       }
-      Close(Node, jkArray, Start);
-      break;
+      Close(Name, jkArray, Start);
+      return true;
     }
     case od::json_type::string: {
       std::string_view Text;
       if (Source.get_string().get(Text)) return false;
-      if (!SetText(Node, Text)) return false;
-      Node.FKind = jkString;
-      break;
+      return Push(Name, jkString, Text);
     }
     case od::json_type::number: {
       std::string_view Token;
       if (!RawToken(Source, Token)) return false;
       Token = TrimJSONBlanks(Token);
-      if (!IsJSONNumber(Token) || !SetText(Node, Token)) return false;
-      Node.FKind = jkNumber;
-      break;
+      return IsJSONNumber(Token) && Push(Name, jkNumber, Token);
     }
     case od::json_type::boolean: {
       bool Value;
       if (Source.get_bool().get(Value)) return false;
-      Node.FKind = Value ? jkTrue : jkFalse;
-      break;
+      return Push(Name, Value ? jkTrue : jkFalse, {});
     }
     case od::json_type::null: {
       bool IsNull;
       if (Source.is_null().get(IsNull) || !IsNull) return false;
-      Node.FKind = jkNull;
-      break;
+      return Push(Name, jkNull, {});
     }
     default:
       return false;
     }
-    FScratch.push_back(Node);
-    return true;
   }
 
   // Moves the finished root into the tree and turns child indices into pointers.
@@ -124,20 +114,34 @@ public:
   }
 
 private:
-  void Close(TJSONValue& Node, TJSONKind Kind, size_t Start) {
+  TJSONValue& NewNode(std::string_view Name, TJSONKind Kind) {
+    TJSONValue& Node = FScratch.emplace_back();
+    Node.FName = Name.data();
+    Node.FNameLength = static_cast<uint32_t>(Name.size());
     Node.FKind = Kind;
-    Node.FFirst = static_cast<uint32_t>(FDoc.FNodes.size());
-    Node.FCount = static_cast<uint32_t>(FScratch.size() - Start);
+    return Node;
+  }
+
+  bool Push(std::string_view Name, TJSONKind Kind, std::string_view Text) {
+    const char* Stored = Store(Text);
+    if (Stored == nullptr) return false;
+    TJSONValue& Node = NewNode(Name, Kind);
+    Node.FText = Stored;
+    Node.FTextLength = static_cast<uint32_t>(Text.size());
+    return true;
+  }
+
+  // Moves the children gathered since Start into the tree as one block and puts
+  // their container in their place.
+  void Close(std::string_view Name, TJSONKind Kind, size_t Start) {
+    const auto First = static_cast<uint32_t>(FDoc.FNodes.size());
+    const auto Count = static_cast<uint32_t>(FScratch.size() - Start);
     FDoc.FNodes.insert(FDoc.FNodes.end(), FScratch.begin() + static_cast<ptrdiff_t>(Start),
                        FScratch.end());
     FScratch.resize(Start);
-  }
-
-  bool SetText(TJSONValue& Node, std::string_view Text) {
-    const char* Stored = Store(Text);
-    Node.FText = Stored;
-    Node.FTextLength = static_cast<uint32_t>(Text.size());
-    return Stored != nullptr;
+    TJSONValue& Node = NewNode(Name, Kind);
+    Node.FFirst = First;
+    Node.FCount = Count;
   }
 
   // Copies Text into the document's string block. The block is as large as the input
