@@ -20,6 +20,9 @@
 
 namespace orvista {
 
+using platform::mbLeft;
+using platform::mbMiddle;
+using platform::mbRight;
 using platform::TCanvas;
 using platform::TIWBaseHTMLComponentContext;
 using platform::TIWControl;
@@ -28,9 +31,6 @@ using platform::TIWXMLTag;
 using platform::TMouseButton;
 using platform::TPoint;
 using platform::TRect;
-using platform::mbLeft;
-using platform::mbMiddle;
-using platform::mbRight;
 
 class TOrvista;
 class TMarker;
@@ -59,16 +59,16 @@ using TIWEventPolygonClick =
 using TIWEventPolygon = std::function<void(TObject* Sender, int32_t IdPolygon)>;
 
 using TIWAsyncEvent = std::function<void(TObject* Sender, TStrings* EventParams)>;
-using TIWAsyncEventMap = std::function<void(TObject* Sender, TStrings* EventParams,
-                                            double Latitude, double Longitude)>;
+using TIWAsyncEventMap =
+    std::function<void(TObject* Sender, TStrings* EventParams, double Latitude, double Longitude)>;
 using TIWAsyncZAverError =
     std::function<void(TObject* Sender, TStrings* EventParams, TErrorType ErrorType)>;
 using TIWAsyncEventMarker =
     std::function<void(TObject* Sender, TStrings* EventParams, const std::string& MarkerTitle,
                        int32_t IdMarker, double Latitude, double Longitude)>;
-using TIWAsyncEventMarkerClick = std::function<void(
-    TObject* Sender, TStrings* EventParams, const std::string& MarkerTitle, int32_t IdMarker,
-    double Latitude, double Longitude, TMouseButton Button)>;
+using TIWAsyncEventMarkerClick =
+    std::function<void(TObject* Sender, TStrings* EventParams, const std::string& MarkerTitle,
+                       int32_t IdMarker, double Latitude, double Longitude, TMouseButton Button)>;
 using TIWAsyncEventPolyline =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t IdPolyline)>;
 using TIWAsyncEventPolylineClick = std::function<void(TObject* Sender, TStrings* EventParams,
@@ -82,11 +82,11 @@ using TIWAsyncEventBounds =
 using TIWAsyncEventInfoWindow =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t IdMarker)>;
 using TIWAsyncPositionMap =
-    std::function<void(TObject* Sender, TStrings* EventParams, double Latitude,
-                       double Longitude, int32_t X, int32_t Y)>;
+    std::function<void(TObject* Sender, TStrings* EventParams, double Latitude, double Longitude,
+                       int32_t X, int32_t Y)>;
 using TIWAsyncPositionMouseMap =
-    std::function<void(TObject* Sender, TStrings* EventParams, double Latitude,
-                       double Longitude, int32_t X, int32_t Y, TMouseButton Button)>;
+    std::function<void(TObject* Sender, TStrings* EventParams, double Latitude, double Longitude,
+                       int32_t X, int32_t Y, TMouseButton Button)>;
 using TIWAsyncMapZoomChange =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t NewLevel)>;
 using TIWAsyncMapTypeChange =
@@ -283,9 +283,13 @@ public:
   TStrings* List(TScriptEvent Event) const { return FLists[Event].get(); }
   void SetList(TScriptEvent Event, const TStrings* Value) { FLists[Event]->Assign(Value); }
 
-#define ORVISTA_SCRIPT_LIST(Name)                                                              \
-  TStrings* Name() const { return List(se##Name); }                                            \
-  void Set##Name(const TStrings* Value) { SetList(se##Name, Value); }
+#define ORVISTA_SCRIPT_LIST(Name)                                                                  \
+  TStrings* Name() const {                                                                         \
+    return List(se##Name);                                                                         \
+  }                                                                                                \
+  void Set##Name(const TStrings* Value) {                                                          \
+    SetList(se##Name, Value);                                                                      \
+  }
   ORVISTA_SCRIPT_LIST(OrvistaError)
   ORVISTA_SCRIPT_LIST(DownloadFinish)
   ORVISTA_SCRIPT_LIST(MapIdle)
@@ -462,10 +466,10 @@ public:
   void SwitchToMap();
 
   // -- Directions --
-  void GetDirections(const std::string& Origin, const std::string& Destination,
-                     bool Alternatives, TTravelMode TravelMode, TUnits Units,
-                     TLanguageName Language, bool StripHTML, bool AvoidHighways, bool AvoidTolls,
-                     const TStrings* WayPoints, bool OptimizeWayPoints);
+  void GetDirections(const std::string& Origin, const std::string& Destination, bool Alternatives,
+                     TTravelMode TravelMode, TUnits Units, TLanguageName Language, bool StripHTML,
+                     bool AvoidHighways, bool AvoidTolls, const TStrings* WayPoints,
+                     bool OptimizeWayPoints);
   void FillDirectionList(TStrings* List, int32_t Route);
   bool RenderDirections(const std::string& Origin, const std::string& Destination,
                         TTravelMode TravelMode, bool AvoidHighways, bool AvoidTolls,
@@ -536,6 +540,11 @@ private:
   std::unique_ptr<TRenderCache> FRenderCache;
   const std::string& EnclosedBridgeScript() const;
   const std::string& FilledTemplate() const;
+
+  // Set while the control is destroyed: its owned objects still send their last
+  // commands, but a failure to deliver them raises no event on a control that is
+  // half gone.
+  bool FDestroying = false;
 
   // The state record as last posted by the browser.
   bool bLaunchFinish = false;

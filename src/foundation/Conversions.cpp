@@ -56,7 +56,59 @@ std::string ColorToHTML(TColor Color) {
   return std::string(Text, 7);
 }
 
+namespace {
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The fixed-notation form without any general conversion, for the common case of
+// a value that some decimal of at most 15 significant digits reads back as (typed
+// and browser-reported coordinates). That decimal is found with one product and
+// proved with one correctly rounded division; since 15-digit decimals lie much
+// further apart than doubles, it is then exactly the value rounded to 15 digits.
+// Returns false, writing nothing, when the proof fails.
+bool AppendShortFixed(std::string& Out, double Value) {
+  double Magnitude = std::fabs(Value);
+  if (!(Magnitude >= 1e-5 && Magnitude < 1e15)) return false;
+  int Fraction; // digits after the point on the 15-significant-digit grid
+  if (Magnitude >= 1) {
+    int IntegerDigits = 1;
+    while (IntegerDigits < 15 && Magnitude >= kPowersOfTen[IntegerDigits]) ++IntegerDigits;
+    Fraction = 15 - IntegerDigits;
+  } else {
+    int LeadingZeros = 0;
+    while (Magnitude * kPowersOfTen[LeadingZeros + 1] < 1) ++LeadingZeros;
+    Fraction = 15 + LeadingZeros;
+  }
+  double Scaled = Magnitude * kPowersOfTen[Fraction];
+  if (!(Scaled < 1e15)) return false;
+  auto Mantissa = static_cast<uint64_t>(Scaled + 0.5);
+  if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return false;
+  while (Fraction > 0 && Mantissa % 10 == 0) {
+    Mantissa /= 10;
+    --Fraction;
+  }
+  char Digits[24];
+  auto Written = std::to_chars(Digits, Digits + sizeof Digits, Mantissa);
+  auto Length = static_cast<int>(Written.ptr - Digits);
+  if (Value < 0) Out += '-';
+  if (Fraction == 0) {
+    Out.append(Digits, static_cast<size_t>(Length));
+  } else if (Length <= Fraction) {
+    Out += "0.";
+    Out.append(static_cast<size_t>(Fraction - Length), '0');
+    Out.append(Digits, static_cast<size_t>(Length));
+  } else {
+    Out.append(Digits, static_cast<size_t>(Length - Fraction));
+    Out += '.';
+    Out.append(Digits + Length - Fraction, static_cast<size_t>(Fraction));
+  }
+  return true;
+}
+} // namespace
+
 void AppendGeneral(std::string& Out, double Value) {
+  if (AppendShortFixed(Out, Value)) return;
   if (Value == 0 || !std::isfinite(Value)) {
     if (std::isnan(Value)) Out += "NAN";
     else if (std::isinf(Value)) Out += Value > 0 ? "INF" : "-INF";

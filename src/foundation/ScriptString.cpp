@@ -3,23 +3,30 @@
 namespace orvista {
 
 namespace {
+// Copies the runs between characters that need escaping in one piece each.
 void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
   Out.reserve(Out.size() + Text.size() + 8);
+  size_t Run = 0;
   for (size_t I = 0; I < Text.size(); ++I) {
     char C = Text[I];
+    const char* Escape;
     switch (C) {
-    case '\\': Out += "\\\\"; break;
-    case '\r': Out += "\\r"; break;
-    case '\n': Out += "\\n"; break;
+    case '\\': Escape = "\\\\"; break;
+    case '\r': Escape = "\\r"; break;
+    case '\n': Escape = "\\n"; break;
     case '/':
-      if (I > 0 && Text[I - 1] == '<') Out += "\\/";
-      else Out += '/';
+      if (I == 0 || Text[I - 1] != '<') continue;
+      Escape = "\\/";
       break;
     default:
-      if (C == Quote) Out += '\\';
-      Out += C;
+      if (C != Quote) continue;
+      Escape = Quote == '"' ? "\\\"" : "\\'";
     }
+    Out.append(Text, Run, I - Run);
+    Out += Escape;
+    Run = I + 1;
   }
+  Out.append(Text, Run, Text.size() - Run);
 }
 } // namespace
 

@@ -16,7 +16,7 @@ bool TOrvista::ExecJScript(const std::string& Script) {
     }
     Result = true;
   } catch (...) {
-    if (OnAsyncOrvistaError) OnAsyncOrvistaError(this, nullptr, etJavascriptError);
+    if (OnAsyncOrvistaError && !FDestroying) OnAsyncOrvistaError(this, nullptr, etJavascriptError);
   }
   return Result;
 }

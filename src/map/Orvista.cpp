@@ -44,6 +44,7 @@ TOrvista::TOrvista(TComponent* AOwner)
 }
 
 TOrvista::~TOrvista() {
+  FDestroying = true;
   FMarkers.reset();
   FPolylines.reset();
   FPolygons.reset();

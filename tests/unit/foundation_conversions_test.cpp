@@ -126,12 +126,16 @@ TEST(GeneralDecimalForm, AgreesWithFifteenDigitRoundingOnRandomValues) {
     State ^= State << 17;
     return State;
   };
-  for (int I = 0; I < 200000; ++I) {
+  for (int I = 0; I < 300000; ++I) {
     uint64_t Bits = Next();
     double Value;
-    if (I % 2 == 0) {
+    if (I % 3 == 0) {
       std::memcpy(&Value, &Bits, sizeof Value); // any finite double
       if (!std::isfinite(Value)) continue;
+    } else if (I % 3 == 1) {
+      // Typed values: a few decimals at magnitudes from 1e-5 to 1e14.
+      double Scale = std::pow(10.0, static_cast<double>(Bits % 20) - 5);
+      Value = static_cast<double>(static_cast<int64_t>((Bits >> 8) % 10000000)) / 1e6 * Scale;
     } else {
       // Coordinates as a browser reports them: up to 17 significant digits.
       Value = static_cast<double>(static_cast<int64_t>(Bits % 36000000000000000ull)) / 1e14 - 180;

@@ -98,3 +98,14 @@ TEST(MapControl, WritingAnObjectPropertyCopiesIntoTheOwnedObject) {
   Map.SetClientEvents(Other.ClientEvents());
   EXPECT_EQ(Map.ClientEvents()->MapClick()->Strings(0), "alert(1);");
 }
+
+TEST(MapControl, DestructionRaisesNoEventsOnTheHalfDestroyedControl) {
+  int Errors = 0;
+  {
+    TOrvista Map(nullptr); // no session on this thread: every command fails
+    Map.Markers()->Add();
+    Map.Markers()->Add();
+    Map.OnAsyncOrvistaError = [&Errors](TObject*, TStrings*, TErrorType) { ++Errors; };
+  } // the markers' deletions are sent while the control is destroyed
+  EXPECT_EQ(Errors, 0);
+}

@@ -76,7 +76,8 @@ public:
   std::string ClassName() const override { return "TCollectionItem"; }
 
   TCollection* Collection() const { return FCollection; }
-  int Index() const;
+  // The item's position, kept up to date by its collection (-1 outside one).
+  int Index() const { return FCollection != nullptr ? FIndex : -1; }
   virtual void SetIndex(int Value);
   int ID() const { return FID; }
   TPersistent* GetOwner() const override;
@@ -90,6 +91,7 @@ private:
   friend class TCollection;
   TCollection* FCollection;
   int FID = 0;
+  int FIndex = -1;
 };
 
 // An ordered list of items that owns them and tells itself of every change.
@@ -131,6 +133,8 @@ private:
   friend class TCollectionItem;
   void InsertItem(std::unique_ptr<TCollectionItem> Item);
   void MoveItem(int From, int To);
+  // Gives the items from First on their current positions.
+  void Renumber(size_t First);
   // Extracts the item (hook first, item still listed) and gives back its ownership.
   std::unique_ptr<TCollectionItem> ExtractItem(int Index);
 

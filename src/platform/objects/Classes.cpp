@@ -61,14 +61,6 @@ void TComponent::RemoveComponent(TComponent* Component) {
 
 // ---- TCollectionItem ----
 
-int TCollectionItem::Index() const {
-  if (FCollection == nullptr) return -1;
-  const auto& Items = FCollection->FItems;
-  for (size_t I = 0; I < Items.size(); ++I)
-    if (Items[I].get() == this) return static_cast<int>(I);
-  return -1;
-}
-
 void TCollectionItem::SetIndex(int Value) {
   int Current = Index();
   if (Current >= 0 && Current != Value) {
@@ -106,6 +98,7 @@ void TCollection::InsertItem(std::unique_ptr<TCollectionItem> Item) {
   TCollectionItem* Raw = Item.get();
   Raw->FCollection = this;
   Raw->FID = FNextID++;
+  Raw->FIndex = Count();
   FItems.push_back(std::move(Item));
   Notify(Raw, cnAdded);
   Changed();
@@ -117,20 +110,30 @@ void TCollection::MoveItem(int From, int To) {
   auto Item = std::move(FItems[static_cast<size_t>(From)]);
   FItems.erase(FItems.begin() + From);
   FItems.insert(FItems.begin() + To, std::move(Item));
+  Renumber(static_cast<size_t>(std::min(From, To)));
+}
+
+void TCollection::Renumber(size_t First) {
+  for (size_t I = First; I < FItems.size(); ++I) FItems[I]->FIndex = static_cast<int>(I);
 }
 
 std::unique_ptr<TCollectionItem> TCollection::ExtractItem(int Index) {
   TCollectionItem* Raw = FItems[static_cast<size_t>(Index)].get();
   Notify(Raw, cnExtracting);
-  // The hook may have changed the list; find the item again.
-  auto It = std::find_if(FItems.begin(), FItems.end(),
-                         [Raw](const auto& Owned) { return Owned.get() == Raw; });
-  std::unique_ptr<TCollectionItem> Owned;
-  if (It != FItems.end()) {
-    Owned = std::move(*It);
-    FItems.erase(It);
+  // The hook may have changed the list; find the item again (where it was, in
+  // the common case, so that clearing a large collection stays linear).
+  size_t At = static_cast<size_t>(Raw->FCollection == this ? Raw->FIndex : -1);
+  if (At >= FItems.size() || FItems[At].get() != Raw) {
+    auto It = std::find_if(FItems.begin(), FItems.end(),
+                           [Raw](const auto& Owned) { return Owned.get() == Raw; });
+    if (It == FItems.end()) return nullptr;
+    At = static_cast<size_t>(It - FItems.begin());
   }
-  if (Owned) Owned->FCollection = nullptr;
+  std::unique_ptr<TCollectionItem> Owned = std::move(FItems[At]);
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(At));
+  Renumber(At);
+  Owned->FCollection = nullptr;
+  Owned->FIndex = -1;
   return Owned;
 }
 
