@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -167,6 +168,45 @@ TEST_F(PolylineModel, PolylinesBuiltOnManyThreadsNeverShareANumber) {
   std::sort(All.begin(), All.end());
   EXPECT_EQ(std::adjacent_find(All.begin(), All.end()), All.end());
   EXPECT_EQ(All.back(), Threads * Each);
+}
+
+} // namespace
+} // namespace orvista
+
+namespace orvista {
+namespace {
+
+TEST(PathPoints, OutliveTheThreadThatMadeThemAndMoveBetweenThreads) {
+  // Points are pooled per thread; a path built on one thread and freed on another,
+  // after its maker ended, must keep its values and leave the storage reusable.
+  for (int Round = 0; Round < 3; ++Round) {
+    std::vector<std::unique_ptr<TPath>> Paths(4);
+    std::vector<std::thread> Makers;
+    for (size_t T = 0; T < Paths.size(); ++T)
+      Makers.emplace_back([&Paths, T] {
+        Paths[T] = std::make_unique<TPath>();
+        for (int I = 0; I < 5000; ++I)
+          Paths[T]->Add(static_cast<double>(T), I);
+      });
+    for (auto& M : Makers)
+      M.join();
+    std::thread Freer([&Paths] {
+      for (size_t T = 0; T < Paths.size(); T += 2)
+        Paths[T].reset();
+    });
+    Freer.join();
+    for (size_t T = 1; T < Paths.size(); T += 2) {
+      ASSERT_EQ(Paths[T]->Count(), 5000);
+      EXPECT_EQ(Paths[T]->GetItem(4999)->Latitude(), static_cast<double>(T));
+      EXPECT_EQ(Paths[T]->GetItem(4999)->Longitude(), 4999);
+    }
+    TPath Fresh;
+    for (int I = 0; I < 20000; ++I)
+      Fresh.Add(-1, -I);
+    EXPECT_EQ(Fresh.GetItem(19999)->Longitude(), -19999);
+    for (size_t T = 1; T < Paths.size(); T += 2)
+      EXPECT_EQ(Paths[T]->GetItem(0)->Latitude(), T);
+  }
 }
 
 } // namespace
