@@ -1,14 +1,23 @@
+#include <array>
+
 #include "orvista/IWOrvistaCommonFunctions.h"
 
 namespace orvista {
 
 namespace {
+// The characters that may need an escape in either kind of string.
+constexpr auto kSpecial = [] {
+  std::array<bool, 256> Table{};
+  for (unsigned char C : std::string_view("\\\r\n/\"'")) Table[C] = true;
+  return Table;
+}();
+
 // Copies the runs between characters that need escaping in one piece each.
 void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
-  Out.reserve(Out.size() + Text.size() + 8);
   size_t Run = 0;
   for (size_t I = 0; I < Text.size(); ++I) {
     char C = Text[I];
+    if (!kSpecial[static_cast<unsigned char>(C)]) continue;
     const char* Escape;
     switch (C) {
     case '\\': Escape = "\\\\"; break;
