@@ -41,14 +41,20 @@ TSessionStore::TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessio
                              std::chrono::seconds AIdleTime)
     : FFormFactory(std::move(AFormFactory)), FMaxSessions(AMaxSessions), FIdleTime(AIdleTime) {}
 
+TSessionStore::TShard& TSessionStore::ShardOf(const std::string& AId) {
+  return FShards[std::hash<std::string>{}(AId) % ShardCount];
+}
+
 std::shared_ptr<TSession> TSessionStore::Find(const std::string& AId) {
-  std::shared_ptr<TSession> Expired;
-  std::lock_guard Lock(FMutex);
-  auto Found = FSessions.find(AId);
-  if (Found == FSessions.end()) return nullptr;
+  std::shared_ptr<TSession> Expired; // destroyed after the lock is released
+  TShard& Shard = ShardOf(AId);
+  std::lock_guard Lock(Shard.Mutex);
+  auto Found = Shard.Sessions.find(AId);
+  if (Found == Shard.Sessions.end()) return nullptr;
   if (Found->second->IdleSince(std::chrono::steady_clock::now() - FIdleTime)) {
-    Expired = std::move(Found->second); // destroyed after the lock is released
-    FSessions.erase(Found);
+    Expired = std::move(Found->second);
+    Shard.Sessions.erase(Found);
+    --FCount;
     return nullptr;
   }
   return Found->second;
@@ -56,38 +62,53 @@ std::shared_ptr<TSession> TSessionStore::Find(const std::string& AId) {
 
 std::shared_ptr<TSession> TSessionStore::Create() {
   if (Count() >= FMaxSessions) RemoveExpired();
-  if (Count() >= FMaxSessions) return nullptr;
-  // The form is built outside the lock: user code may take its time.
-  auto Session = std::make_shared<TSession>(RandomHex128(), FFormFactory);
-  std::lock_guard Lock(FMutex);
-  if (FSessions.size() >= FMaxSessions) return nullptr;
-  FSessions.emplace(Session->Id(), Session);
+  // Claim a place first, so that racing creations cannot pass the limit together.
+  if (++FCount > FMaxSessions) {
+    --FCount;
+    return nullptr;
+  }
+  std::shared_ptr<TSession> Session;
+  try {
+    // The form is built outside any lock: user code may take its time.
+    Session = std::make_shared<TSession>(RandomHex128(), FFormFactory);
+  } catch (...) {
+    --FCount;
+    throw;
+  }
+  TShard& Shard = ShardOf(Session->Id());
+  std::lock_guard Lock(Shard.Mutex);
+  Shard.Sessions.emplace(Session->Id(), Session);
   return Session;
 }
 
 void TSessionStore::RemoveExpired() {
-  std::vector<std::shared_ptr<TSession>> Expired; // destroyed after the lock is released
   auto Limit = std::chrono::steady_clock::now() - FIdleTime;
-  std::lock_guard Lock(FMutex);
-  for (auto It = FSessions.begin(); It != FSessions.end();) {
-    if (It->second->IdleSince(Limit)) {
-      Expired.push_back(std::move(It->second));
-      It = FSessions.erase(It);
-    } else {
-      ++It;
+  for (TShard& Shard : FShards) {
+    std::vector<std::shared_ptr<TSession>> Expired; // destroyed after the lock is released
+    std::lock_guard Lock(Shard.Mutex);
+    for (auto It = Shard.Sessions.begin(); It != Shard.Sessions.end();) {
+      if (It->second->IdleSince(Limit)) {
+        Expired.push_back(std::move(It->second));
+        It = Shard.Sessions.erase(It);
+        --FCount;
+      } else {
+        ++It;
+      }
     }
   }
 }
 
 void TSessionStore::Clear() {
-  std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
-  std::lock_guard Lock(FMutex);
-  Sessions.swap(FSessions);
+  for (TShard& Shard : FShards) {
+    std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
+    std::lock_guard Lock(Shard.Mutex);
+    Sessions.swap(Shard.Sessions);
+    FCount -= Sessions.size();
+  }
 }
 
 std::size_t TSessionStore::Count() const {
-  std::lock_guard Lock(FMutex);
-  return FSessions.size();
+  return FCount.load();
 }
 
 } // namespace orvista::platform::host

@@ -2,6 +2,8 @@
 // after the idle time, and one-at-a-time execution of each session's requests.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -52,11 +54,20 @@ public:
   void Clear();
 
 private:
+  // Sessions are spread over shards with a lock each, so that a thread stalled
+  // while holding one lock holds up only the lookups of that shard.
+  struct TShard {
+    std::mutex Mutex;
+    std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
+  };
+  static constexpr std::size_t ShardCount = 32;
+  TShard& ShardOf(const std::string& AId);
+
   TIWFormFactory FFormFactory;
   std::size_t FMaxSessions;
   std::chrono::seconds FIdleTime;
-  mutable std::mutex FMutex;
-  std::unordered_map<std::string, std::shared_ptr<TSession>> FSessions;
+  std::array<TShard, ShardCount> FShards;
+  std::atomic<std::size_t> FCount{0};
 };
 
 } // namespace orvista::platform::host
