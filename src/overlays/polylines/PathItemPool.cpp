@@ -139,7 +139,8 @@ void* TPathItem::operator new(std::size_t Size) {
   return ::operator new(Size);
 }
 void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
-  ::operator delete(Block, Size);
+  (void)Size;
+  ::operator delete(Block);
 }
 #else
 void* TPathItem::operator new(std::size_t Size) {
@@ -148,7 +149,7 @@ void* TPathItem::operator new(std::size_t Size) {
 }
 void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
   if (Block == nullptr) return;
-  if (Size != sizeof(TPathItem)) return ::operator delete(Block, Size);
+  if (Size != sizeof(TPathItem)) return ::operator delete(Block);
   FreePathBlock(Block);
 }
 #endif

@@ -31,8 +31,15 @@ bool RawToken(od::value& Source, std::string_view& Token) {
 
 const TJSONValue* TJSONValue::Get(std::string_view Name) const {
   if (FKind != jkObject) return nullptr;
-  for (uint32_t I = 0; I < FCount; ++I)
-    if (FChildren[I].Name() == Name) return FChildren + I;
+  // Length and first byte rule out almost every other member before a comparison.
+  const size_t Size = Name.size();
+  for (uint32_t I = 0; I < FCount; ++I) {
+    const TJSONValue& Member = FChildren[I];
+    if (Member.FNameLength != Size) continue;
+    if (Size == 0) return &Member;
+    if (Member.FName[0] == Name[0] && std::memcmp(Member.FName, Name.data(), Size) == 0)
+      return &Member;
+  }
   return nullptr;
 }
 
