@@ -435,6 +435,8 @@ public:
   // when handled (added, or dropped because no callback is being handled); false
   // after a failure, which raises OnAsyncOrvistaError with etJavascriptError.
   bool ExecJScript(const std::string& Script);
+  // The same for a script built for this call only: its text is reused.
+  bool ExecJScript(std::string&& Script);
 
   // -- Marker commands --
   bool CreateMapMarker(TMarker* Marker);
@@ -538,8 +540,8 @@ private:
   // that goes into them has changed.
   struct TRenderCache;
   std::unique_ptr<TRenderCache> FRenderCache;
-  const std::string& EnclosedBridgeScript() const;
-  const std::string& FilledTemplate() const;
+  const std::shared_ptr<const std::string>& EnclosedBridgeScript() const;
+  const std::shared_ptr<const std::string>& FilledTemplate() const;
 
   // Set while the control is destroyed: its owned objects still send their last
   // commands, but a failure to deliver them raises no event on a control that is

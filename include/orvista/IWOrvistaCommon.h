@@ -141,9 +141,60 @@ enum TLanguageName : uint8_t {
 
 // The language codes, in the order of TLanguageName.
 enum TLanguageCode : uint8_t {
-  xx, ar, eu, bg, bn, ca, cs, da, de, el, en, en_AU, en_GB, es, fa, fi, fil, fr,
-  gl, gu, hi, hr, hu, id, it, iw, ja, kn, ko, lt, lv, ml, mr, nl, no, pl, pt,
-  pt_BR, pt_PT, ro, ru, sk, sl, sr, sv, tl, ta, te, th, tr, uk, vi, zh_CN, zh_TW
+  xx,
+  ar,
+  eu,
+  bg,
+  bn,
+  ca,
+  cs,
+  da,
+  de,
+  el,
+  en,
+  en_AU,
+  en_GB,
+  es,
+  fa,
+  fi,
+  fil,
+  fr,
+  gl,
+  gu,
+  hi,
+  hr,
+  hu,
+  id,
+  it,
+  iw,
+  ja,
+  kn,
+  ko,
+  lt,
+  lv,
+  ml,
+  mr,
+  nl,
+  no,
+  pl,
+  pt,
+  pt_BR,
+  pt_PT,
+  ro,
+  ru,
+  sk,
+  sl,
+  sr,
+  sv,
+  tl,
+  ta,
+  te,
+  th,
+  tr,
+  uk,
+  vi,
+  zh_CN,
+  zh_TW
 };
 
 inline constexpr int kLanguageCount = 54;
@@ -171,10 +222,10 @@ enum TPolygonType : uint8_t { ptPath, ptCircle, ptRectangle };
 enum TUnits : uint8_t { usMetric, usImperial };
 
 // Bounded integer types: the range is a promise of the designer, not a check.
-using TZoomMap = uint8_t;           // 0 to 21
-using TZoomStreetView = uint8_t;    // 0 to 5
+using TZoomMap = uint8_t;            // 0 to 21
+using TZoomStreetView = uint8_t;     // 0 to 5
 using THeadingStreetView = uint16_t; // 0 to 360
-using TPitchStreetView = int8_t;    // -90 to 90
+using TPitchStreetView = int8_t;     // -90 to 90
 
 // The code of a language: the TLanguageCode name with "_" shown as "-"
 // ("en-GB", "zh-TW"). lnDefault has none: the result is empty and callers send

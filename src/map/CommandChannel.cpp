@@ -3,16 +3,33 @@
 
 namespace orvista {
 
+namespace {
+constexpr std::string_view kCDataOpen = "<![CDATA[";
+constexpr std::string_view kCDataClose = "]]>";
+
+// The session whose callback is being answered, null when none is; a thread that
+// serves no session is a failure.
+platform::TIWApplication* CallBackSession() {
+  platform::TIWApplication* Application = platform::GGetWebApplicationThreadVar();
+  if (Application == nullptr) throw Exception("No session is being served on this thread");
+  return Application->IsCallBack() ? Application : nullptr;
+}
+} // namespace
+
 bool TOrvista::ExecJScript(const std::string& Script) {
+  return ExecJScript(std::string(Script));
+}
+
+// The script is handed over as "<![CDATA[" + Script + "]]>"; the host writes it
+// into its response so that a "]]>" inside the script arrives intact.
+bool TOrvista::ExecJScript(std::string&& Script) {
   bool Result = false;
   try {
-    platform::TIWApplication* Application = platform::GGetWebApplicationThreadVar();
-    if (Application == nullptr) throw Exception("No session is being served on this thread");
-    if (Application->IsCallBack()) {
-      std::string Wrapped;
-      Wrapped.reserve(Script.size() + 12);
-      Wrapped.append("<![CDATA[").append(Script).append("]]>");
-      Application->CallBackResponse()->AddJavaScriptToExecute(Wrapped);
+    if (platform::TIWApplication* Application = CallBackSession()) {
+      Script.reserve(Script.size() + kCDataOpen.size() + kCDataClose.size());
+      Script.insert(0, kCDataOpen);
+      Script.append(kCDataClose);
+      Application->CallBackResponse()->AddJavaScriptToExecute(std::move(Script));
     }
     Result = true;
   } catch (...) {

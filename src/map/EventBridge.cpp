@@ -139,7 +139,7 @@ bool SameLines(const std::vector<std::string>& Cached, const TStrings& Lines) {
 }
 } // namespace
 
-const std::string& TOrvista::EnclosedBridgeScript() const {
+const std::shared_ptr<const std::string>& TOrvista::EnclosedBridgeScript() const {
   TRenderCache& Cache = *FRenderCache;
   const std::string& H = HTMLName();
   std::string ClientObject = HTMLControlImplementation()->GetIWCLName();
@@ -151,9 +151,10 @@ const std::string& TOrvista::EnclosedBridgeScript() const {
                       *FClientEvents->List(static_cast<TScriptEvent>(I)));
   if (!Valid) {
     std::string Script = BuildBridgeScript(*this, H, ClientObject);
-    Cache.Bridge.clear();
-    Cache.Bridge.reserve(Script.size() + 17);
-    Cache.Bridge.append("<script>").append(Script).append("</script>");
+    auto Enclosed = std::make_shared<std::string>();
+    Enclosed->reserve(Script.size() + 17);
+    Enclosed->append("<script>").append(Script).append("</script>");
+    Cache.Bridge = std::move(Enclosed); // a tag still holding the old text keeps it
     Cache.BridgeName = H;
     Cache.BridgeObject = std::move(ClientObject);
     Cache.BridgeHandlers = Handlers;
@@ -169,7 +170,7 @@ const std::string& TOrvista::EnclosedBridgeScript() const {
 }
 
 std::string TOrvista::GetJSEvents() const {
-  const std::string& Enclosed = EnclosedBridgeScript();
+  const std::string& Enclosed = *EnclosedBridgeScript();
   return Enclosed.substr(8, Enclosed.size() - 17);
 }
 

@@ -120,7 +120,7 @@ void AppendStateNumber(std::string& Out, double Value, char Separator) {
 }
 } // namespace
 
-const std::string& TOrvista::FilledTemplate() const {
+const std::shared_ptr<const std::string>& TOrvista::FilledTemplate() const {
   TRenderCache& Cache = *FRenderCache;
   TPlaceholderValues Values;
   FillValues(*this, Values);
@@ -134,8 +134,8 @@ const std::string& TOrvista::FilledTemplate() const {
   for (int P = 0; P < detail::phCount; ++P)
     Size += static_cast<size_t>(Template.Occurrences(static_cast<TPlaceholder>(P))) *
             Values.Texts[P].size();
-  std::string& Out = Cache.Template;
-  Out.clear();
+  auto Filled = std::make_shared<std::string>();
+  std::string& Out = *Filled;
   Out.reserve(Size);
   for (const auto& Piece : Template.Pieces()) {
     Out += Piece.Literal;
@@ -143,11 +143,12 @@ const std::string& TOrvista::FilledTemplate() const {
   }
   for (int P = 0; P < detail::phCount; ++P)
     Cache.TemplateValues[static_cast<size_t>(P)].assign(Values.Texts[P]);
+  Cache.Template = std::move(Filled); // a tag still holding the old text keeps it
   Cache.TemplateValid = true;
-  return Out;
+  return Cache.Template;
 }
 
-std::string TOrvista::InitHtmlFile() const { return FilledTemplate(); }
+std::string TOrvista::InitHtmlFile() const { return *FilledTemplate(); }
 
 std::string TOrvista::InitialStateRecord() const {
   // The record carries the server's own decimal separator so that SetValue reads
@@ -170,14 +171,24 @@ std::string TOrvista::InitialStateRecord() const {
 std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
   platform::TIWApplication* Application = AContext->WebApplication();
-  std::string Name;
-  for (size_t Index = 0; Index < detail::kCallBacks.size(); ++Index) {
-    Name.assign(H).append(".").append(detail::kCallBacks[Index].Name);
-    // The handler is named by its index, which keeps the closure small enough to
-    // live inside the callback object without an allocation.
-    Application->RegisterCallBack(Name, [this, Index](TStrings* EventParams) {
-      (this->*detail::kCallBacks[Index].Handler)(EventParams);
-    });
+  // Every render registers the callbacks; when this session still holds the ones
+  // registered at the last render (no registration happened since), they are
+  // already exactly in place.
+  TRenderCache& Cache = *FRenderCache;
+  if (Cache.CallBackSession != Application->Serial() || Cache.CallBackName != H ||
+      Cache.CallBackRegistrations != Application->CallBackRegistrations()) {
+    std::string Name;
+    for (size_t Index = 0; Index < detail::kCallBacks.size(); ++Index) {
+      Name.assign(H).append(".").append(detail::kCallBacks[Index].Name);
+      // The handler is named by its index, which keeps the closure small enough
+      // to live inside the callback object without an allocation.
+      Application->RegisterCallBack(Name, [this, Index](TStrings* EventParams) {
+        (this->*detail::kCallBacks[Index].Handler)(EventParams);
+      });
+    }
+    Cache.CallBackSession = Application->Serial();
+    Cache.CallBackName = H;
+    Cache.CallBackRegistrations = Application->CallBackRegistrations();
   }
   AContext->AddToInitProc(H + "initializeZAver();\r");
 

@@ -1,5 +1,6 @@
 // Commands that move the browser's view. They only send scripts: the model's
 // centre follows when the browser reports it back, never before.
+#include <utility>
 #include "options/OptionScript.h"
 #include "orvista/IWOrvista.h"
 
@@ -23,13 +24,13 @@ bool TOrvista::MapPanTo(double Latitude, double Longitude) {
   std::string Script = MapScript(this, ".panTo(");
   AppendLatLng(Script, Latitude, Longitude);
   Script.append(");");
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 bool TOrvista::MapPanBy(int32_t X, int32_t Y) {
   std::string Script = MapScript(this, ".panBy(");
   Script.append(platform::IntToStr(X)).append(", ").append(platform::IntToStr(Y)).append(");");
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 // The map script wants the south-west corner first, although TBounds lists the
@@ -41,7 +42,7 @@ bool TOrvista::MapZoomTo(const TBounds* Bounds) {
   Script.append(", ");
   AppendLatLng(Script, Bounds->NorthEast()->Latitude(), Bounds->NorthEast()->Longitude());
   Script.append(")); ");
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 // Only asks: the bounds arrive later through OnAsyncBoundsRetrieved.

@@ -142,3 +142,29 @@ TEST(PageRender, ValuesOutsideTheirTablesRenderAsTheDefault) {
   EXPECT_NE(Filled.find("mapTypeId: google.maps.MapTypeId.ROADMAP"), std::string::npos);
   EXPECT_NE(Filled.find("labelColor: weather.LabelColor.BLACK"), std::string::npos);
 }
+
+TEST(PageRender, EveryRenderLeavesTheControlsCallbacksInPlace) {
+  test::TMapSession Session;
+  int Clicks = 0;
+  Session.Map().OnAsyncMapClick = [&](TObject*, TStrings*, double, double, int32_t, int32_t,
+                                      TMouseButton) { ++Clicks; };
+  // Someone else takes the callback's name; the next render gives it back.
+  Session.Application().RegisterCallBack("MAP1.DoOnAsyncMapClick", [](TStrings*) {});
+  Session.Application().RenderPage();
+  Session.Post("MAP1.DoOnAsyncMapClick", Session.Map().InitialStateRecord());
+  EXPECT_EQ(Clicks, 1);
+  // A render with nothing changed since the last one keeps them as they are.
+  Session.Application().RenderPage();
+  Session.Post("MAP1.DoOnAsyncMapClick", Session.Map().InitialStateRecord());
+  EXPECT_EQ(Clicks, 2);
+}
+
+TEST(PageRender, ATagKeepsItsTextWhenTheControlRendersAgain) {
+  test::TMapSession Session;
+  platform::TIWBaseHTMLComponentContext Context(&Session.Application(), nullptr);
+  auto First = Session.Map().RenderHTML(&Context);
+  Session.Map().MapOptions()->SetZoomMap(3);
+  auto Second = Session.Map().RenderHTML(&Context);
+  EXPECT_NE(First->Render().find("zoom: 10,"), std::string::npos);
+  EXPECT_NE(Second->Render().find("zoom: 3,"), std::string::npos);
+}

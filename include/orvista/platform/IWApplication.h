@@ -38,6 +38,7 @@ public:
   // response to carry it. A script wrapped in one CDATA section ("<![CDATA[" ...
   // "]]>") is unwrapped when the response is written, so both forms run the same.
   void AddJavaScriptToExecute(const std::string& AScript);
+  void AddJavaScriptToExecute(std::string&& AScript);
   // The scripts added during the current callback, in order, as given.
   const std::vector<std::string>& JavaScriptToExecute() const { return FScripts; }
   void Clear() { FScripts.clear(); }
@@ -79,6 +80,11 @@ public:
   // Registers (or replaces) the handler of a named callback; the browser raises it
   // with processAjaxEvent(..., AName, ...).
   void RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc);
+  // A number no other session of the process has, and how many registrations
+  // this session has seen: a control that finds both as it left them knows that
+  // the callbacks it registered are still in place.
+  uint64_t Serial() const { return FSerial; }
+  uint64_t CallBackRegistrations() const { return FCallBackRegistrations; }
   bool HasCallBack(std::string_view AName) const;
   // True only while an asynchronous callback's handler (and the asynchronous
   // render that follows it) runs.
@@ -100,6 +106,8 @@ private:
   std::string FSessionId;
   std::string FPageToken;
   std::unordered_map<std::string, TIWCallBackProc> FCallBacks;
+  uint64_t FSerial;
+  uint64_t FCallBackRegistrations = 0;
   bool FIsCallBack = false;
   TIWCallBackResponse FCallBackResponse{this};
   std::unique_ptr<TIWForm> FForm;

@@ -40,7 +40,10 @@ public:
   // page verbatim.
   void AddRawText(std::string_view AText);
   void AddRawText(const char* AText) { AddRawText(std::string_view(AText)); }
-  void AddRawText(std::string&& AText); // takes the text over without a copy
+  void AddRawText(std::string&& AText);
+  // Raw text that its maker keeps (a control's cached markup): the tag holds a
+  // reference instead of a copy, and the text stays alive as long as the tag.
+  void AddRawText(std::shared_ptr<const std::string> AText); // takes the text over without a copy
 
   // The markup of this tag and everything inside it.
   std::string Render() const;
@@ -59,8 +62,10 @@ private:
     std::string Escaped; // as written
   };
   struct TContent {
-    std::unique_ptr<TIWMarkupTag> Child; // null for text
-    std::string Text;                    // already in its written form
+    std::unique_ptr<TIWMarkupTag> Child;      // null for text
+    std::string Text;                         // already in its written form
+    std::shared_ptr<const std::string> Shared; // raw text shared with its maker, if set
+    std::string_view Written() const { return Shared ? std::string_view(*Shared) : Text; }
   };
   std::string FTagName;
   TClosing FClosing;

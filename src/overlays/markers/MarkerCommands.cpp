@@ -1,5 +1,6 @@
 // The map control's marker commands: each builds one call of the page's marker
 // functions and hands it to the command channel.
+#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
@@ -28,7 +29,7 @@ bool TOrvista::CreateMapMarker(TMarker* Marker) {
   Script.reserve(200 + Marker->Title().size() + Marker->Icon().size() + Label.Text().size() +
                  Label.Font()->Name().size());
   markers::AppendCreateMapMarkerCall(Script, *Marker);
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 bool TOrvista::DeleteMapMarker(int32_t Id) {
@@ -55,7 +56,7 @@ bool TOrvista::OpenMarkerInfoWindowHtml(int32_t Id, const std::string& HtmlText)
   Script += ",\"";
   AppendScriptString(Script, HtmlText);
   Script += "\");";
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 bool TOrvista::CloseMarkerInfoWindowHtml(int32_t Id) {

@@ -1,4 +1,5 @@
 // The map control's polygon commands.
+#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolygons.h"
 #include "overlays/polygons/OverlayScriptText.h"
@@ -23,7 +24,7 @@ bool TOrvista::DeleteMapPolygon(int32_t Id) {
   Script += "deleteMapPolygon(";
   overlay_script::AppendInteger(Script, Id);
   Script += ");";
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 bool TOrvista::DeleteAllMapPolygon() {

@@ -1,4 +1,5 @@
 // The map control's polyline commands.
+#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolylines.h"
 #include "overlays/polygons/OverlayScriptText.h"
@@ -23,7 +24,7 @@ bool TOrvista::DeleteMapPolyline(int32_t Id) {
   Script += "deleteMapPolyline(";
   overlay_script::AppendInteger(Script, Id);
   Script += ");";
-  return ExecJScript(Script);
+  return ExecJScript(std::move(Script));
 }
 
 bool TOrvista::DeleteAllMapPolyline() {

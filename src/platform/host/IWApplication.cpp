@@ -1,5 +1,6 @@
 #include "orvista/platform/IWApplication.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "orvista/platform/IWControl.h"
@@ -12,6 +13,11 @@ namespace orvista::platform {
 
 namespace {
 thread_local TIWApplication* GCurrentApplication = nullptr;
+
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> Next{1};
+  return Next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Sets the callback flag for the scope's lifetime, whatever way it is left.
 class TCallBackFlagScope {
@@ -64,8 +70,12 @@ void TIWCallBackResponse::AddJavaScriptToExecute(const std::string& AScript) {
   if (FOwner->IsCallBack()) FScripts.push_back(AScript);
 }
 
+void TIWCallBackResponse::AddJavaScriptToExecute(std::string&& AScript) {
+  if (FOwner->IsCallBack()) FScripts.push_back(std::move(AScript));
+}
+
 TIWApplication::TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory)
-    : FSessionId(std::move(ASessionId)) {
+    : FSessionId(std::move(ASessionId)), FSerial(NextSerial()) {
   TIWApplicationThreadScope Scope(this);
   FForm = AFormFactory(this);
   if (!FForm) throw Exception("the form factory built no form");
@@ -78,6 +88,7 @@ TIWApplication::~TIWApplication() {
 
 void TIWApplication::RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc) {
   FCallBacks[AName] = std::move(ACallBackProc);
+  ++FCallBackRegistrations;
 }
 
 bool TIWApplication::HasCallBack(std::string_view AName) const {

@@ -103,16 +103,20 @@ void TIWMarkupTag::AddEscapedText(std::string_view AText) {
 }
 
 void TIWMarkupTag::AddRawText(std::string_view AText) {
-  FContents.push_back(TContent{nullptr, std::string(AText)});
+  FContents.push_back(TContent{nullptr, std::string(AText), nullptr});
 }
 
 void TIWMarkupTag::AddRawText(std::string&& AText) {
-  FContents.push_back(TContent{nullptr, std::move(AText)});
+  FContents.push_back(TContent{nullptr, std::move(AText), nullptr});
+}
+
+void TIWMarkupTag::AddRawText(std::shared_ptr<const std::string> AText) {
+  if (AText) FContents.push_back(TContent{nullptr, {}, std::move(AText)});
 }
 
 TIWMarkupTag* TIWMarkupTag::AddChild(std::unique_ptr<TIWMarkupTag> AChild) {
   TIWMarkupTag* Child = AChild.get();
-  FContents.push_back(TContent{std::move(AChild), {}});
+  FContents.push_back(TContent{std::move(AChild), {}, nullptr});
   return Child;
 }
 
@@ -123,7 +127,7 @@ std::size_t TIWMarkupTag::RenderedSize() const {
   if (FContents.empty() && (FClosing == TClosing::Xml || FVoid))
     return Size + (FClosing == TClosing::Xml ? 1 : 0);
   for (const TContent& Content : FContents)
-    Size += Content.Child ? Content.Child->RenderedSize() : Content.Text.size();
+    Size += Content.Child ? Content.Child->RenderedSize() : Content.Written().size();
   return Size + 2 + FTagName.size() + 1; // </name>
 }
 
@@ -147,7 +151,7 @@ void TIWMarkupTag::RenderTo(std::string& Out) const {
     if (Content.Child)
       Content.Child->RenderTo(Out);
     else
-      Out += Content.Text;
+      Out += Content.Written();
   }
   Out += "</";
   Out += FTagName;
