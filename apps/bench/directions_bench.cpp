@@ -77,10 +77,10 @@ void DecodeToPoints(benchmark::State& State) {
 BENCHMARK(DecodeToPoints)->Arg(1000)->Arg(100000);
 
 void DecodeIntoPath(benchmark::State& State) {
+  // A fresh polyline each time: its points are made, then freed with it.
   const std::string Encoded = EncodedWalk(static_cast<size_t>(State.range(0)));
-  TPolyline Line(nullptr, TPolyline::TUncounted{});
   for (auto _ : State) {
-    Line.Path()->Clear();
+    TPolyline Line(nullptr, TPolyline::TUncounted{});
     Line.DecodeValues(Encoded);
     benchmark::DoNotOptimize(Line.Path()->Count());
   }
