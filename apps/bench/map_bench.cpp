@@ -15,11 +15,11 @@ namespace {
 struct TFixture {
   TOrvista* Map = nullptr;
   platform::TIWApplication Application{"bench", [this](platform::TIWApplication*) {
-                                          auto Form = std::make_unique<platform::TIWForm>();
-                                          Map = new TOrvista(Form.get());
-                                          Map->SetName("MAP1");
-                                          return Form;
-                                        }};
+                                         auto Form = std::make_unique<platform::TIWForm>();
+                                         Map = new TOrvista(Form.get());
+                                         Map->SetName("MAP1");
+                                         return Form;
+                                       }};
 };
 
 std::string RenderOnce(TFixture& F) {

@@ -19,15 +19,18 @@ void TapEveryEvent(orvista::TOrvista& Map, TEventSink Sink) {
   M->OnMapDblClick = [C, Int, Shared](TObject*, double Lat, double Lon, int32_t X, int32_t Y) {
     (*C)("OnMapDblClick", {{"Latitude", Lat}, {"Longitude", Lon}, {"X", Int(X)}, {"Y", Int(Y)}});
   };
-  M->OnMarkerClick = [C, Int, Button, Shared](TObject*, const std::string& Title, int32_t Id, double Lat,
-                                      double Lon, TMouseButton B) {
-    (*C)("OnMarkerClick", {{"MarkerTitle", Title}, {"IdMarker", Int(Id)}, {"Latitude", Lat},
-                             {"Longitude", Lon}, {"Button", Button(B)}});
+  M->OnMarkerClick = [C, Int, Button, Shared](TObject*, const std::string& Title, int32_t Id,
+                                              double Lat, double Lon, TMouseButton B) {
+    (*C)("OnMarkerClick", {{"MarkerTitle", Title},
+                           {"IdMarker", Int(Id)},
+                           {"Latitude", Lat},
+                           {"Longitude", Lon},
+                           {"Button", Button(B)}});
   };
   M->OnMarkerDblClick = [C, Int, Shared](TObject*, const std::string& Title, int32_t Id, double Lat,
-                                 double Lon) {
-    (*C)("OnMarkerDblClick", {{"MarkerTitle", Title}, {"IdMarker", Int(Id)},
-                                {"Latitude", Lat}, {"Longitude", Lon}});
+                                         double Lon) {
+    (*C)("OnMarkerDblClick",
+         {{"MarkerTitle", Title}, {"IdMarker", Int(Id)}, {"Latitude", Lat}, {"Longitude", Lon}});
   };
   M->OnPolylineClick = [C, Int, Button, Shared](TObject*, int32_t Id, TMouseButton B) {
     (*C)("OnPolylineClick", {{"IdPolyline", Int(Id)}, {"Button", Button(B)}});
@@ -44,18 +47,24 @@ void TapEveryEvent(orvista::TOrvista& Map, TEventSink Sink) {
   M->OnAsyncOrvistaError = [C, Int, Shared](TObject*, TStrings*, TErrorType E) {
     (*C)("OnAsyncOrvistaError", {{"ErrorType", Int(E)}});
   };
-  M->OnAsyncDownloadFinish = [C, Shared](TObject*, TStrings*) { (*C)("OnAsyncDownloadFinish", {}); };
+  M->OnAsyncDownloadFinish = [C, Shared](TObject*, TStrings*) {
+    (*C)("OnAsyncDownloadFinish", {});
+  };
   M->OnAsyncMapIdle = [C, Shared](TObject*, TStrings*) { (*C)("OnAsyncMapIdle", {}); };
   M->OnAsyncMarkerClick = [C, Int, Button, Shared](TObject*, TStrings*, const std::string& Title,
-                                           int32_t Id, double Lat, double Lon, TMouseButton B) {
-    (*C)("OnAsyncMarkerClick", {{"MarkerTitle", Title}, {"IdMarker", Int(Id)},
-                                  {"Latitude", Lat}, {"Longitude", Lon}, {"Button", Button(B)}});
+                                                   int32_t Id, double Lat, double Lon,
+                                                   TMouseButton B) {
+    (*C)("OnAsyncMarkerClick", {{"MarkerTitle", Title},
+                                {"IdMarker", Int(Id)},
+                                {"Latitude", Lat},
+                                {"Longitude", Lon},
+                                {"Button", Button(B)}});
   };
   auto MarkerLogger = [C, Int, Shared](const char* Name) {
-    return [C, Int, Name, Shared](TObject*, TStrings*, const std::string& Title, int32_t Id, double Lat,
-                          double Lon) {
-      (*C)(Name, {{"MarkerTitle", Title}, {"IdMarker", Int(Id)}, {"Latitude", Lat},
-                    {"Longitude", Lon}});
+    return [C, Int, Name, Shared](TObject*, TStrings*, const std::string& Title, int32_t Id,
+                                  double Lat, double Lon) {
+      (*C)(Name,
+           {{"MarkerTitle", Title}, {"IdMarker", Int(Id)}, {"Latitude", Lat}, {"Longitude", Lon}});
     };
   };
   M->OnAsyncMarkerDblClick = MarkerLogger("OnAsyncMarkerDblClick");
@@ -69,22 +78,28 @@ void TapEveryEvent(orvista::TOrvista& Map, TEventSink Sink) {
   M->OnAsyncMarkerInfoWindowCloseClick = [C, Int, Shared](TObject*, TStrings*, int32_t Id) {
     (*C)("OnAsyncMarkerInfoWindowCloseClick", {{"IdMarker", Int(Id)}});
   };
-  M->OnAsyncPolylineClick = [C, Int, Button, Shared](TObject*, TStrings*, int32_t Id, TMouseButton B) {
+  M->OnAsyncPolylineClick = [C, Int, Button, Shared](TObject*, TStrings*, int32_t Id,
+                                                     TMouseButton B) {
     (*C)("OnAsyncPolylineClick", {{"IdPolyline", Int(Id)}, {"Button", Button(B)}});
   };
   auto PolylineLogger = [C, Int, Shared](const char* Name) {
-    return [C, Int, Name, Shared](TObject*, TStrings*, int32_t Id) { (*C)(Name, {{"IdPolyline", Int(Id)}}); };
+    return [C, Int, Name, Shared](TObject*, TStrings*, int32_t Id) {
+      (*C)(Name, {{"IdPolyline", Int(Id)}});
+    };
   };
   M->OnAsyncPolylineDblClick = PolylineLogger("OnAsyncPolylineDblClick");
   M->OnAsyncPolylineMouseDown = PolylineLogger("OnAsyncPolylineMouseDown");
   M->OnAsyncPolylineMouseUp = PolylineLogger("OnAsyncPolylineMouseUp");
   M->OnAsyncPolylineMouseEnter = PolylineLogger("OnAsyncPolylineMouseEnter");
   M->OnAsyncPolylineMouseExit = PolylineLogger("OnAsyncPolylineMouseExit");
-  M->OnAsyncPolygonClick = [C, Int, Button, Shared](TObject*, TStrings*, int32_t Id, TMouseButton B) {
+  M->OnAsyncPolygonClick = [C, Int, Button, Shared](TObject*, TStrings*, int32_t Id,
+                                                    TMouseButton B) {
     (*C)("OnAsyncPolygonClick", {{"IdPolygon", Int(Id)}, {"Button", Button(B)}});
   };
   auto PolygonLogger = [C, Int, Shared](const char* Name) {
-    return [C, Int, Name, Shared](TObject*, TStrings*, int32_t Id) { (*C)(Name, {{"IdPolygon", Int(Id)}}); };
+    return [C, Int, Name, Shared](TObject*, TStrings*, int32_t Id) {
+      (*C)(Name, {{"IdPolygon", Int(Id)}});
+    };
   };
   M->OnAsyncPolygonDblClick = PolygonLogger("OnAsyncPolygonDblClick");
   M->OnAsyncPolygonMouseDown = PolygonLogger("OnAsyncPolygonMouseDown");
@@ -92,21 +107,24 @@ void TapEveryEvent(orvista::TOrvista& Map, TEventSink Sink) {
   M->OnAsyncPolygonMouseEnter = PolygonLogger("OnAsyncPolygonMouseEnter");
   M->OnAsyncPolygonMouseExit = PolygonLogger("OnAsyncPolygonMouseExit");
   M->OnAsyncBoundsRetrieved = [C, Shared](TObject*, TStrings*, TBounds* B) {
-    (*C)("OnAsyncBoundsRetrieved",
-           {{"NorthEastLatitude", B->NorthEast()->Latitude()},
-            {"NorthEastLongitude", B->NorthEast()->Longitude()},
-            {"SouthWestLatitude", B->SouthWest()->Latitude()},
-            {"SouthWestLongitude", B->SouthWest()->Longitude()}});
+    (*C)("OnAsyncBoundsRetrieved", {{"NorthEastLatitude", B->NorthEast()->Latitude()},
+                                    {"NorthEastLongitude", B->NorthEast()->Longitude()},
+                                    {"SouthWestLatitude", B->SouthWest()->Latitude()},
+                                    {"SouthWestLongitude", B->SouthWest()->Longitude()}});
   };
-  M->OnAsyncMapClick = [C, Int, Button, Shared](TObject*, TStrings*, double Lat, double Lon, int32_t X,
-                                        int32_t Y, TMouseButton B) {
-    (*C)("OnAsyncMapClick", {{"Latitude", Lat}, {"Longitude", Lon}, {"X", Int(X)},
-                               {"Y", Int(Y)}, {"Button", Button(B)}});
+  M->OnAsyncMapClick = [C, Int, Button, Shared](TObject*, TStrings*, double Lat, double Lon,
+                                                int32_t X, int32_t Y, TMouseButton B) {
+    (*C)("OnAsyncMapClick", {{"Latitude", Lat},
+                             {"Longitude", Lon},
+                             {"X", Int(X)},
+                             {"Y", Int(Y)},
+                             {"Button", Button(B)}});
   };
   auto PositionLogger = [C, Int, Shared](const char* Name) {
-    return [C, Int, Name, Shared](TObject*, TStrings*, double Lat, double Lon, int32_t X, int32_t Y) {
-      (*C)(Name, {{"Latitude", Lat}, {"Longitude", Lon}, {"X", Int(X)}, {"Y", Int(Y)}});
-    };
+    return
+        [C, Int, Name, Shared](TObject*, TStrings*, double Lat, double Lon, int32_t X, int32_t Y) {
+          (*C)(Name, {{"Latitude", Lat}, {"Longitude", Lon}, {"X", Int(X)}, {"Y", Int(Y)}});
+        };
   };
   M->OnAsyncMapDblClick = PositionLogger("OnAsyncMapDblClick");
   M->OnAsyncMapMoveStart = PositionLogger("OnAsyncMapMoveStart");

@@ -18,7 +18,8 @@ namespace apps {
 
 using TEventValue = std::variant<std::string, double, int64_t, bool>;
 using TEventField = std::pair<std::string_view, TEventValue>;
-using TEventSink = std::function<void(std::string_view Event, std::initializer_list<TEventField> Fields)>;
+using TEventSink =
+    std::function<void(std::string_view Event, std::initializer_list<TEventField> Fields)>;
 
 void TapEveryEvent(orvista::TOrvista& Map, TEventSink Sink);
 

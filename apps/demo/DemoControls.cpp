@@ -52,8 +52,8 @@ void TDemoLog::Add(const std::string& ALine) {
   if (FLines.size() > kKeptLines) FLines.pop_back();
   auto* Application = orvista::platform::GGetWebApplicationThreadVar();
   if (Application != nullptr && Application->IsCallBack())
-    Application->CallBackResponse()->AddJavaScriptToExecute(
-        "demoLog(\"" + HTMLName() + "\", \"" + orvista::ScriptString(ALine) + "\");");
+    Application->CallBackResponse()->AddJavaScriptToExecute("demoLog(\"" + HTMLName() + "\", \"" +
+                                                            orvista::ScriptString(ALine) + "\");");
 }
 
 std::unique_ptr<TIWHTMLTag> TDemoLog::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
@@ -67,8 +67,10 @@ std::unique_ptr<TIWHTMLTag> TDemoLog::RenderHTML(TIWBaseHTMLComponentContext* AC
   Box->AddStringParam("class", "demo-log");
   Box->AddTag("style")->AddRawText(
       "body { font: 13px system-ui, sans-serif; background: #f4f5f7; }"
-      ".demo-button { width: 100%; height: 100%; font: 13px system-ui, sans-serif; cursor: pointer; }"
-      ".demo-edit { width: 100%; height: 100%; box-sizing: border-box; font: 13px system-ui, sans-serif; padding: 0 6px; }"
+      ".demo-button { width: 100%; height: 100%; font: 13px system-ui, sans-serif; cursor: "
+      "pointer; }"
+      ".demo-edit { width: 100%; height: 100%; box-sizing: border-box; font: 13px system-ui, "
+      "sans-serif; padding: 0 6px; }"
       ".demo-log { height: 100%; box-sizing: border-box; border: 1px solid #ccd; background: #fff;"
       " overflow: auto; padding: 6px 8px; }"
       ".demo-log-title { font-weight: 600; margin-bottom: 4px; }"
@@ -80,7 +82,8 @@ std::unique_ptr<TIWHTMLTag> TDemoLog::RenderHTML(TIWBaseHTMLComponentContext* AC
   TIWHTMLTag* List = Box->AddTag("ol");
   List->AddStringParam("reversed", "reversed");
   List->AddStringParam("id", HTMLName() + "_LINES");
-  for (const auto& Line : FLines) List->AddTag("li")->AddEscapedText(Line);
+  for (const auto& Line : FLines)
+    List->AddTag("li")->AddEscapedText(Line);
   return Box;
 }
 

@@ -49,8 +49,12 @@ std::string Describe(std::string_view Event, std::initializer_list<apps::TEventF
 }
 
 const char* GeocodingResultText(TGeocodingResult Result) {
-  static const char* Texts[] = {"OK", "no result", "over the query limit", "request denied",
-                                "invalid request", "other problem (service unreachable?)"};
+  static const char* Texts[] = {"OK",
+                                "no result",
+                                "over the query limit",
+                                "request denied",
+                                "invalid request",
+                                "other problem (service unreachable?)"};
   return Result <= erOtherProblem ? Texts[Result] : "?";
 }
 
@@ -97,9 +101,13 @@ void AddModelMarkers(TOrvista* Map) {
 // A walk along the Seine with arrows, and a circle and a rectangle around two sights.
 void AddModelShapes(TOrvista* Map) {
   TPolyline* Walk = Map->Polylines()->Add()->Polyline();
-  const double Points[][2] = {{48.85837, 2.294481}, {48.86128, 2.30930}, {48.86330, 2.31850},
-                              {48.86120, 2.33380}, {48.85700, 2.34710}};
-  for (const auto& P : Points) Walk->Path()->Add(P[0], P[1]);
+  const double Points[][2] = {{48.85837, 2.294481},
+                              {48.86128, 2.30930},
+                              {48.86330, 2.31850},
+                              {48.86120, 2.33380},
+                              {48.85700, 2.34710}};
+  for (const auto& P : Points)
+    Walk->Path()->Add(P[0], P[1]);
   Walk->SetColor(0xC06000);
   Walk->SetWidth(4);
   TSymbol* Arrow = Walk->Icons()->Add();
@@ -153,10 +161,10 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   State->Reverse = new TOrvistaReverseGeocoding(State);
 
   // Every event goes to the log; a few also act.
-  apps::TapEveryEvent(*Map, [Log](std::string_view Event,
-                                  std::initializer_list<apps::TEventField> Fields) {
-    Log->Add(Describe(Event, Fields));
-  });
+  apps::TapEveryEvent(
+      *Map, [Log](std::string_view Event, std::initializer_list<apps::TEventField> Fields) {
+        Log->Add(Describe(Event, Fields));
+      });
   auto LogClick = Map->OnAsyncMapClick;
   Map->OnAsyncMapClick = [State, LogClick](TObject* Sender, TStrings* Params, double Lat,
                                            double Lon, int32_t X, int32_t Y, TMouseButton B) {
@@ -194,9 +202,8 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     X += Width + 6;
     return Left;
   };
-  AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100, [State] {
-    State->Map->MapPanTo(48.85904, 2.294297);
-  });
+  AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100,
+            [State] { State->Map->MapPanTo(48.85904, 2.294297); });
   AddButton(F, "BTNZOOMTO", "Zoom to France", Next(130), 10, 130, [State] {
     TBounds France;
     France.NorthEast()->SetLatitude(51.1);
@@ -205,7 +212,8 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     France.SouthWest()->SetLongitude(-4.8);
     State->Map->MapZoomTo(&France);
   });
-  AddButton(F, "BTNBOUNDS", "Get bounds", Next(100), 10, 100, [State] { State->Map->GetMapBounds(); });
+  AddButton(F, "BTNBOUNDS", "Get bounds", Next(100), 10, 100,
+            [State] { State->Map->GetMapBounds(); });
   AddButton(F, "BTNTYPE", "Map type", Next(80), 10, 80, [State] {
     State->MapTypeIndex = (State->MapTypeIndex + 1) % 4;
     State->Map->MapOptions()->SetMapType(static_cast<TMapType>(State->MapTypeIndex));
@@ -220,9 +228,8 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     TMapOptions* O = State->Map->MapOptions();
     O->SetShowBicycling(!O->ShowBicycling());
   });
-  AddButton(F, "BTNSTREET", "Street view", Next(90), 10, 90, [State] {
-    State->Map->SwitchToStreetView();
-  });
+  AddButton(F, "BTNSTREET", "Street view", Next(90), 10, 90,
+            [State] { State->Map->SwitchToStreetView(); });
   AddButton(F, "BTNMAP", "Back to map", Next(100), 10, 100, [State] { State->Map->SwitchToMap(); });
 
   // The marker bar below the map.
@@ -234,12 +241,13 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   });
   AddButton(F, "BTNBOUNCE", "Bounce first marker", Next(150), Bottom, 150, [State] {
     State->Bouncing = !State->Bouncing;
-    if (State->Bouncing) State->Map->StartMarkerBounceAnimation(0);
-    else State->Map->StopMarkerBounceAnimation(0);
+    if (State->Bouncing)
+      State->Map->StartMarkerBounceAnimation(0);
+    else
+      State->Map->StopMarkerBounceAnimation(0);
   });
-  AddButton(F, "BTNPANBY", "Pan by 100 px", Next(110), Bottom, 110, [State] {
-    State->Map->MapPanBy(100, 0);
-  });
+  AddButton(F, "BTNPANBY", "Pan by 100 px", Next(110), Bottom, 110,
+            [State] { State->Map->MapPanBy(100, 0); });
   AddButton(F, "BTNSCALE", "Scale bar", Next(90), Bottom, 90, [State] {
     TScaleControl* Scale = State->Map->ControlsOptions()->ScaleControl();
     Scale->SetVisible(!Scale->Visible());
@@ -283,23 +291,23 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     const std::string& To = State->Destination->Text();
     State->Map->RenderDirections(From, To, tmDriving, false, false, nullptr, false);
     try {
-      State->Map->GetDirections(From, To, false, tmDriving, usMetric, lnDefault, true, false,
-                                false, nullptr, false);
+      State->Map->GetDirections(From, To, false, tmDriving, usMetric, lnDefault, true, false, false,
+                                nullptr, false);
       if (State->Map->Directions()->Count() == 0) {
         State->Log->Add("Directions: no route");
         return;
       }
       TStringList Steps;
       State->Map->FillDirectionList(&Steps, 0);
-      for (int I = Steps.Count() - 1; I >= 0; --I) State->Log->Add("  " + Steps[I]);
+      for (int I = Steps.Count() - 1; I >= 0; --I)
+        State->Log->Add("  " + Steps[I]);
       State->Log->Add("Directions, " + std::to_string(Steps.Count()) + " steps:");
     } catch (const std::exception& Error) {
       State->Log->Add(std::string("Directions: ") + Error.what());
     }
   });
-  AddButton(F, "BTNNOROUTE", "Remove route", Next(110), Services, 110, [State] {
-    State->Map->RemoveDirections();
-  });
+  AddButton(F, "BTNNOROUTE", "Remove route", Next(110), Services, 110,
+            [State] { State->Map->RemoveDirections(); });
   return Form;
 }
 

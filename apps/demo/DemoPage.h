@@ -8,5 +8,6 @@
 #include "orvista/platform/IWForm.h"
 
 namespace demo {
-std::unique_ptr<orvista::platform::TIWForm> BuildDemoPage(orvista::platform::TIWApplication* Session);
+std::unique_ptr<orvista::platform::TIWForm>
+BuildDemoPage(orvista::platform::TIWApplication* Session);
 }

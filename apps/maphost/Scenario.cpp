@@ -15,11 +15,21 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
   Out += '"';
   for (unsigned char C : Text) {
     switch (C) {
-    case '"': Out += "\\\""; break;
-    case '\\': Out += "\\\\"; break;
-    case '\n': Out += "\\n"; break;
-    case '\r': Out += "\\r"; break;
-    case '\t': Out += "\\t"; break;
+    case '"':
+      Out += "\\\"";
+      break;
+    case '\\':
+      Out += "\\\\";
+      break;
+    case '\n':
+      Out += "\\n";
+      break;
+    case '\r':
+      Out += "\\r";
+      break;
+    case '\t':
+      Out += "\\t";
+      break;
     default:
       if (C < 0x20) {
         char Buffer[8];
@@ -65,12 +75,14 @@ const TScenarioSetup* FindScenario(const std::string& Name) {
 
 std::vector<std::string> ScenarioNames() {
   std::vector<std::string> Names;
-  for (const auto& [Name, Setup] : Registry()) Names.push_back(Name);
+  for (const auto& [Name, Setup] : Registry())
+    Names.push_back(Name);
   return Names;
 }
 
-void TScenarioContext::Log(std::string_view Event,
-                           std::initializer_list<std::pair<std::string_view, TLogValue>> Fields) const {
+void TScenarioContext::Log(
+    std::string_view Event,
+    std::initializer_list<std::pair<std::string_view, TLogValue>> Fields) const {
   std::string Line = "{\"event\":";
   AppendJsonString(Line, Event);
   for (const auto& [Name, Value] : Fields) {
@@ -87,10 +99,10 @@ void TScenarioContext::Log(std::string_view Event,
 
 void TScenarioContext::LogEveryEvent() {
   const TScenarioContext* Context = this;
-  apps::TapEveryEvent(*Map, [Context](std::string_view Event,
-                                      std::initializer_list<apps::TEventField> Fields) {
-    Context->Log(Event, Fields);
-  });
+  apps::TapEveryEvent(
+      *Map, [Context](std::string_view Event, std::initializer_list<apps::TEventField> Fields) {
+        Context->Log(Event, Fields);
+      });
 }
 
 } // namespace maphost

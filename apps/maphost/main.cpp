@@ -56,7 +56,8 @@ int main(int Argc, char** Argv) {
   const maphost::TScenarioSetup* Setup = maphost::FindScenario(Scenario);
   if (Setup == nullptr) {
     std::cerr << "orvista-maphost: no scenario '" << Scenario << "'; known:";
-    for (const auto& Name : maphost::ScenarioNames()) std::cerr << ' ' << Name;
+    for (const auto& Name : maphost::ScenarioNames())
+      std::cerr << ' ' << Name;
     std::cerr << '\n';
     return 2;
   }

@@ -19,8 +19,22 @@ namespace {
 bool StaysUnencoded(unsigned char C) {
   if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9')) return true;
   switch (C) {
-  case '-': case '.': case '_': case '~': case ',': case ':': case '/': case '@':
-  case '!': case '*': case '\'': case '(': case ')': case ';': case '$': case '?':
+  case '-':
+  case '.':
+  case '_':
+  case '~':
+  case ',':
+  case ':':
+  case '/':
+  case '@':
+  case '!':
+  case '*':
+  case '\'':
+  case '(':
+  case ')':
+  case ';':
+  case '$':
+  case '?':
     return true;
   default:
     return false;
@@ -49,9 +63,12 @@ std::string URLEncode(std::string_view Text) {
 std::string ColorToHTML(TColor Color) {
   auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
   char Text[8] = {'#',
-                  kHex[(RGB >> 4) & 0xF],  kHex[RGB & 0xF],
-                  kHex[(RGB >> 12) & 0xF], kHex[(RGB >> 8) & 0xF],
-                  kHex[(RGB >> 20) & 0xF], kHex[(RGB >> 16) & 0xF],
+                  kHex[(RGB >> 4) & 0xF],
+                  kHex[RGB & 0xF],
+                  kHex[(RGB >> 12) & 0xF],
+                  kHex[(RGB >> 8) & 0xF],
+                  kHex[(RGB >> 20) & 0xF],
+                  kHex[(RGB >> 16) & 0xF],
                   '\0'};
   return std::string(Text, 7);
 }
@@ -73,11 +90,13 @@ bool AppendShortFixed(std::string& Out, double Value) {
   int Fraction; // digits after the point on the 15-significant-digit grid
   if (Magnitude >= 1) {
     int IntegerDigits = 1;
-    while (IntegerDigits < 15 && Magnitude >= kPowersOfTen[IntegerDigits]) ++IntegerDigits;
+    while (IntegerDigits < 15 && Magnitude >= kPowersOfTen[IntegerDigits])
+      ++IntegerDigits;
     Fraction = 15 - IntegerDigits;
   } else {
     int LeadingZeros = 0;
-    while (Magnitude * kPowersOfTen[LeadingZeros + 1] < 1) ++LeadingZeros;
+    while (Magnitude * kPowersOfTen[LeadingZeros + 1] < 1)
+      ++LeadingZeros;
     Fraction = 15 + LeadingZeros;
   }
   double Scaled = Magnitude * kPowersOfTen[Fraction];
@@ -110,9 +129,12 @@ bool AppendShortFixed(std::string& Out, double Value) {
 void AppendGeneral(std::string& Out, double Value) {
   if (AppendShortFixed(Out, Value)) return;
   if (Value == 0 || !std::isfinite(Value)) {
-    if (std::isnan(Value)) Out += "NAN";
-    else if (std::isinf(Value)) Out += Value > 0 ? "INF" : "-INF";
-    else Out += '0';
+    if (std::isnan(Value))
+      Out += "NAN";
+    else if (std::isinf(Value))
+      Out += Value > 0 ? "INF" : "-INF";
+    else
+      Out += '0';
     return;
   }
   // The shortest text that reads back as the value: when it has at most 15
@@ -137,12 +159,14 @@ void AppendGeneral(std::string& Out, double Value) {
   Digits[DigitCount++] = *P++;
   if (*P == '.') {
     ++P;
-    while (*P != 'e') Digits[DigitCount++] = *P++;
+    while (*P != 'e')
+      Digits[DigitCount++] = *P++;
   }
   ++P; // 'e'
   int Exponent = 0;
   std::from_chars(*P == '+' ? P + 1 : P, End, Exponent);
-  while (DigitCount > 1 && Digits[DigitCount - 1] == '0') --DigitCount;
+  while (DigitCount > 1 && Digits[DigitCount - 1] == '0')
+    --DigitCount;
 
   if (Negative) Out += '-';
   if (Exponent < -5 || Exponent > 14) {
@@ -181,7 +205,9 @@ std::string FormatGeneral(double Value) {
   return Result;
 }
 
-std::string ConvertCoordinateToString(double Value) { return FormatGeneral(Value); }
+std::string ConvertCoordinateToString(double Value) {
+  return FormatGeneral(Value);
+}
 
 std::string Convert255To1(int32_t Value) {
   long double Scaled = static_cast<long double>(Value) * (1.0L / 255.0L) * 100.0L;

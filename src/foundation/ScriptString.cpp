@@ -8,7 +8,8 @@ namespace {
 // The characters that may need an escape in either kind of string.
 constexpr auto kSpecial = [] {
   std::array<bool, 256> Table{};
-  for (unsigned char C : std::string_view("\\\r\n/\"'")) Table[C] = true;
+  for (unsigned char C : std::string_view("\\\r\n/\"'"))
+    Table[C] = true;
   return Table;
 }();
 
@@ -20,9 +21,15 @@ void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
     if (!kSpecial[static_cast<unsigned char>(C)]) continue;
     const char* Escape;
     switch (C) {
-    case '\\': Escape = "\\\\"; break;
-    case '\r': Escape = "\\r"; break;
-    case '\n': Escape = "\\n"; break;
+    case '\\':
+      Escape = "\\\\";
+      break;
+    case '\r':
+      Escape = "\\r";
+      break;
+    case '\n':
+      Escape = "\\n";
+      break;
     case '/':
       if (I == 0 || Text[I - 1] != '<') continue;
       Escape = "\\/";
@@ -39,7 +46,9 @@ void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
 }
 } // namespace
 
-void AppendScriptString(std::string& Out, std::string_view Text) { AppendEscaped(Out, Text, '"'); }
+void AppendScriptString(std::string& Out, std::string_view Text) {
+  AppendEscaped(Out, Text, '"');
+}
 
 std::string ScriptString(std::string_view Text) {
   std::string Result;

@@ -110,11 +110,13 @@ void AppendRightClickFunction(std::string& Out, const TOrvista& Map, std::string
 }
 
 // Builds the whole bridge script for the handlers and client scripts of now.
-std::string BuildBridgeScript(const TOrvista& Map, std::string_view H, std::string_view ClientObject) {
+std::string BuildBridgeScript(const TOrvista& Map, std::string_view H,
+                              std::string_view ClientObject) {
   std::string Out;
   Out.reserve(12000 + 38 * 4 * H.size());
   AppendSetHI(Out, H);
-  for (const auto& Event : detail::kClientEvents) AppendBridgeFunction(Out, Map, Event, H, ClientObject);
+  for (const auto& Event : detail::kClientEvents)
+    AppendBridgeFunction(Out, Map, Event, H, ClientObject);
   AppendRightClickFunction(Out, Map, H, ClientObject);
   return Out;
 }
@@ -162,7 +164,8 @@ const std::shared_ptr<const std::string>& TOrvista::EnclosedBridgeScript() const
       const TStrings& Lines = *FClientEvents->List(static_cast<TScriptEvent>(I));
       auto& Cached = Cache.BridgeScripts[static_cast<size_t>(I)];
       Cached.assign(Lines.Count(), std::string());
-      for (int L = 0; L < Lines.Count(); ++L) Cached[static_cast<size_t>(L)] = Lines.Strings(L);
+      for (int L = 0; L < Lines.Count(); ++L)
+        Cached[static_cast<size_t>(L)] = Lines.Strings(L);
     }
     Cache.BridgeValid = true;
   }

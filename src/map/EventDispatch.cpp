@@ -26,7 +26,8 @@ public:
     Add(Record.substr(Start));
   }
   std::string_view operator[](int Index) const {
-    if (Index >= FCount) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (Index >= FCount)
+      throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return FFields[static_cast<size_t>(Index)];
   }
 
@@ -141,10 +142,10 @@ void TOrvista::DoOnAsyncMarkerInfoWindowCloseClick(TStrings* EventParams) {
     OnAsyncMarkerInfoWindowCloseClick(this, EventParams, FIdMarker);
 }
 
-#define ORVISTA_MARKER_HANDLER(Name)                                                           \
-  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                      \
-    if (OnAsync##Name)                                                                         \
-      OnAsync##Name(this, EventParams, FMarkerTitle, FIdMarker, FLatitude, FLongitude);        \
+#define ORVISTA_MARKER_HANDLER(Name)                                                               \
+  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                          \
+    if (OnAsync##Name)                                                                             \
+      OnAsync##Name(this, EventParams, FMarkerTitle, FIdMarker, FLatitude, FLongitude);            \
   }
 ORVISTA_MARKER_HANDLER(MarkerDragStart)
 ORVISTA_MARKER_HANDLER(MarkerDrag)
@@ -165,9 +166,9 @@ void TOrvista::DoOnAsyncPolygonClick(TStrings* EventParams) {
   if (OnAsyncPolygonClick) OnAsyncPolygonClick(this, EventParams, FIdPolygon, FButton);
 }
 
-#define ORVISTA_INDEX_HANDLER(Name, Field)                                                     \
-  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                      \
-    if (OnAsync##Name) OnAsync##Name(this, EventParams, Field);                                \
+#define ORVISTA_INDEX_HANDLER(Name, Field)                                                         \
+  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                          \
+    if (OnAsync##Name) OnAsync##Name(this, EventParams, Field);                                    \
   }
 ORVISTA_INDEX_HANDLER(PolylineDblClick, FIdPolyline)
 ORVISTA_INDEX_HANDLER(PolylineMouseDown, FIdPolyline)
@@ -221,8 +222,10 @@ void TOrvista::DoOnAsyncStreetViewMove(TStrings* EventParams) {
 void TOrvista::DoOnAsyncMapTilesLoad(TStrings* EventParams) {
   if (bLaunchFinish) return;
   bLaunchFinish = true;
-  for (int I = 0; I < FMarkers->Count(); ++I) CreateMapMarker(FMarkers->GetItem(I));
-  for (int I = 0; I < FPolygons->Count(); ++I) CreateMapPolygon(FPolygons->GetItem(I)->Polygon());
+  for (int I = 0; I < FMarkers->Count(); ++I)
+    CreateMapMarker(FMarkers->GetItem(I));
+  for (int I = 0; I < FPolygons->Count(); ++I)
+    CreateMapPolygon(FPolygons->GetItem(I)->Polygon());
   for (int I = 0; I < FPolylines->Count(); ++I)
     CreateMapPolyline(FPolylines->GetItem(I)->Polyline());
   if (FStreetViewOptions->Visible()) FStreetViewOptions->InitStreetView();
@@ -251,9 +254,9 @@ void TOrvista::DoOnAsyncMapTypeChange(TStrings* EventParams) {
   if (OnAsyncMapTypeChange) OnAsyncMapTypeChange(this, EventParams, FNewMapType);
 }
 
-#define ORVISTA_POINTER_HANDLER(Name)                                                          \
-  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                      \
-    if (OnAsync##Name) OnAsync##Name(this, EventParams, FLatitude, FLongitude, FX, FY);        \
+#define ORVISTA_POINTER_HANDLER(Name)                                                              \
+  void TOrvista::DoOnAsync##Name(TStrings* EventParams) {                                          \
+    if (OnAsync##Name) OnAsync##Name(this, EventParams, FLatitude, FLongitude, FX, FY);            \
   }
 ORVISTA_POINTER_HANDLER(MapMouseMove)
 ORVISTA_POINTER_HANDLER(MapMouseEnter)
@@ -270,7 +273,8 @@ void TOrvista::Submit(const std::string& AValue) {
   TIWControl::Submit(AValue);
   bLaunchFinish = false;
   std::string Name = AValue;
-  for (char& C : Name) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  for (char& C : Name)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   if (Name == "mapclick" && OnMapClick) OnMapClick(this, FLatitude, FLongitude, FX, FY);
   if (Name == "markerclick" && OnMarkerClick)
     OnMarkerClick(this, FMarkerTitle, FIdMarker, FLatitude, FLongitude, FButton);

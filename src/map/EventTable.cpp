@@ -8,7 +8,8 @@ namespace {
 constexpr std::array<TFieldWrite, 5> W(std::initializer_list<TFieldWrite> List) {
   std::array<TFieldWrite, 5> Result{};
   size_t I = 0;
-  for (const auto& Write : List) Result[I++] = Write;
+  for (const auto& Write : List)
+    Result[I++] = Write;
   return Result;
 }
 
@@ -66,23 +67,23 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
   T[12] = Submitting("PolylineClick", sePolylineClick, "IdMarker, MouseButton",
                      W({{11, "IdMarker"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolylineClick),
                      ASSIGNED(OnPolylineClick), "polylineclick");
-  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline",
-                     W({{11, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineDblClick),
-                     ASSIGNED(OnPolylineDblClick), "polylinedblclick");
-  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline", W({{11, "IdPolyline"}}),
-                1, ASSIGNED(OnAsyncPolylineMouseDown));
-  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline", W({{11, "IdPolyline"}}),
-                1, ASSIGNED(OnAsyncPolylineMouseExit));
-  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline",
-                W({{11, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseEnter));
+  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline", W({{11, "IdPolyline"}}),
+                     1, ASSIGNED(OnAsyncPolylineDblClick), ASSIGNED(OnPolylineDblClick),
+                     "polylinedblclick");
+  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline", W({{11, "IdPolyline"}}), 1,
+                ASSIGNED(OnAsyncPolylineMouseDown));
+  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline", W({{11, "IdPolyline"}}), 1,
+                ASSIGNED(OnAsyncPolylineMouseExit));
+  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline", W({{11, "IdPolyline"}}),
+                1, ASSIGNED(OnAsyncPolylineMouseEnter));
   T[17] = Plain("PolylineMouseUp", sePolylineMouseUp, "IdPolyline", W({{11, "IdPolyline"}}), 1,
                 ASSIGNED(OnAsyncPolylineMouseUp));
   T[18] = Submitting("PolygonClick", sePolygonClick, "IdPolygon, MouseButton",
                      W({{12, "IdPolygon"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolygonClick),
                      ASSIGNED(OnPolygonClick), "polygonclick");
-  T[19] = Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon", W({{12, "IdPolygon"}}),
-                     1, ASSIGNED(OnAsyncPolygonDblClick), ASSIGNED(OnPolygonDblClick),
-                     "polygondblclick");
+  T[19] =
+      Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon", W({{12, "IdPolygon"}}), 1,
+                 ASSIGNED(OnAsyncPolygonDblClick), ASSIGNED(OnPolygonDblClick), "polygondblclick");
   T[20] = Plain("PolygonMouseDown", sePolygonMouseDown, "IdPolygon", W({{12, "IdPolygon"}}), 1,
                 ASSIGNED(OnAsyncPolygonMouseDown));
   T[21] = Plain("PolygonMouseExit", sePolygonMouseExit, "IdPolygon", W({{12, "IdPolygon"}}), 1,
@@ -106,8 +107,7 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
                 ASSIGNED(OnAsyncMarkerMouseEnter));
   T[30] = Plain("MarkerMouseUp", seMarkerMouseUp, kMarkerParams, kMarker, 4,
                 ASSIGNED(OnAsyncMarkerMouseUp));
-  T[31] = Plain("MarkerDrag", seMarkerDrag, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerDrag));
+  T[31] = Plain("MarkerDrag", seMarkerDrag, kMarkerParams, kMarker, 4, ASSIGNED(OnAsyncMarkerDrag));
   T[32] = Plain("MarkerDragStart", seMarkerDragStart, kMarkerParams, kMarker, 4,
                 ASSIGNED(OnAsyncMarkerDragStart));
   T[33] = Plain("MarkerDragEnd", seMarkerDragEnd, kMarkerParams, kMarker, 4,
@@ -121,27 +121,48 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
   return T;
 }();
 
-#define CALLBACK(Name) TCallBackEntry{#Name, &TOrvista::Name}
+#define CALLBACK(Name)                                                                             \
+  TCallBackEntry {                                                                                 \
+#Name, &TOrvista::Name                                                                         \
+  }
 const std::array<TCallBackEntry, 38> kCallBacks = {
-    CALLBACK(DoOnAsyncMarkerClick),        CALLBACK(DoOnAsyncMarkerDblClick),
+    CALLBACK(DoOnAsyncMarkerClick),
+    CALLBACK(DoOnAsyncMarkerDblClick),
     CALLBACK(DoOnAsyncMarkerInfoWindowCloseClick),
-    CALLBACK(DoOnAsyncMarkerDragStart),    CALLBACK(DoOnAsyncMarkerDrag),
-    CALLBACK(DoOnAsyncMarkerDragEnd),      CALLBACK(DoOnAsyncMarkerMouseDown),
-    CALLBACK(DoOnAsyncMarkerMouseUp),      CALLBACK(DoOnAsyncMarkerMouseEnter),
-    CALLBACK(DoOnAsyncMarkerMouseExit),    CALLBACK(DoOnAsyncPolylineClick),
-    CALLBACK(DoOnAsyncPolylineDblClick),   CALLBACK(DoOnAsyncPolylineMouseDown),
-    CALLBACK(DoOnAsyncPolylineMouseUp),    CALLBACK(DoOnAsyncPolylineMouseEnter),
-    CALLBACK(DoOnAsyncPolylineMouseExit),  CALLBACK(DoOnAsyncPolygonClick),
-    CALLBACK(DoOnAsyncPolygonDblClick),    CALLBACK(DoOnAsyncPolygonMouseDown),
-    CALLBACK(DoOnAsyncPolygonMouseUp),     CALLBACK(DoOnAsyncPolygonMouseEnter),
-    CALLBACK(DoOnAsyncPolygonMouseExit),   CALLBACK(DoOnAsyncBoundsRetrieved),
-    CALLBACK(DoOnAsyncMapClick),           CALLBACK(DoOnAsyncMapDblClick),
-    CALLBACK(DoOnAsyncMapMoveStart),       CALLBACK(DoOnAsyncMapMoveEnd),
-    CALLBACK(DoOnAsyncMapMove),            CALLBACK(DoOnAsyncStreetViewMove),
-    CALLBACK(DoOnAsyncMapTilesLoad),       CALLBACK(DoOnAsyncMapIdle),
-    CALLBACK(DoOnAsyncMapZoomChange),      CALLBACK(DoOnAsyncMapCenterChange),
-    CALLBACK(DoOnAsyncMapTypeChange),      CALLBACK(DoOnAsyncMapMouseMove),
-    CALLBACK(DoOnAsyncMapMouseEnter),      CALLBACK(DoOnAsyncMapMouseExit),
+    CALLBACK(DoOnAsyncMarkerDragStart),
+    CALLBACK(DoOnAsyncMarkerDrag),
+    CALLBACK(DoOnAsyncMarkerDragEnd),
+    CALLBACK(DoOnAsyncMarkerMouseDown),
+    CALLBACK(DoOnAsyncMarkerMouseUp),
+    CALLBACK(DoOnAsyncMarkerMouseEnter),
+    CALLBACK(DoOnAsyncMarkerMouseExit),
+    CALLBACK(DoOnAsyncPolylineClick),
+    CALLBACK(DoOnAsyncPolylineDblClick),
+    CALLBACK(DoOnAsyncPolylineMouseDown),
+    CALLBACK(DoOnAsyncPolylineMouseUp),
+    CALLBACK(DoOnAsyncPolylineMouseEnter),
+    CALLBACK(DoOnAsyncPolylineMouseExit),
+    CALLBACK(DoOnAsyncPolygonClick),
+    CALLBACK(DoOnAsyncPolygonDblClick),
+    CALLBACK(DoOnAsyncPolygonMouseDown),
+    CALLBACK(DoOnAsyncPolygonMouseUp),
+    CALLBACK(DoOnAsyncPolygonMouseEnter),
+    CALLBACK(DoOnAsyncPolygonMouseExit),
+    CALLBACK(DoOnAsyncBoundsRetrieved),
+    CALLBACK(DoOnAsyncMapClick),
+    CALLBACK(DoOnAsyncMapDblClick),
+    CALLBACK(DoOnAsyncMapMoveStart),
+    CALLBACK(DoOnAsyncMapMoveEnd),
+    CALLBACK(DoOnAsyncMapMove),
+    CALLBACK(DoOnAsyncStreetViewMove),
+    CALLBACK(DoOnAsyncMapTilesLoad),
+    CALLBACK(DoOnAsyncMapIdle),
+    CALLBACK(DoOnAsyncMapZoomChange),
+    CALLBACK(DoOnAsyncMapCenterChange),
+    CALLBACK(DoOnAsyncMapTypeChange),
+    CALLBACK(DoOnAsyncMapMouseMove),
+    CALLBACK(DoOnAsyncMapMouseEnter),
+    CALLBACK(DoOnAsyncMapMouseExit),
     CALLBACK(DoOnAsyncZAverError),
 };
 #undef CALLBACK

@@ -23,17 +23,17 @@ enum class TMoveGuard : uint8_t { None, MouseMove, Move };
 using THandlerTest = bool (*)(const TOrvista&);
 
 struct TClientEvent {
-  std::string_view Name;        // E: "MapClick"
-  TScriptEvent ScriptList;      // the ClientEvents list whose lines run first
-  std::string_view Params;      // the bridge function's parameter list, ", "-separated
+  std::string_view Name;   // E: "MapClick"
+  TScriptEvent ScriptList; // the ClientEvents list whose lines run first
+  std::string_view Params; // the bridge function's parameter list, ", "-separated
   std::array<TFieldWrite, 5> Writes;
   uint8_t WriteCount;
-  THandlerTest AsyncAssigned;   // null: the callback is always raised
-  THandlerTest SyncAssigned;    // null: the event never submits
-  std::string_view SubmitName;  // the submit parameter, E in lower case
-  std::string_view CallBack;    // the handler name after the HTML name and "."
+  THandlerTest AsyncAssigned;  // null: the callback is always raised
+  THandlerTest SyncAssigned;   // null: the event never submits
+  std::string_view SubmitName; // the submit parameter, E in lower case
+  std::string_view CallBack;   // the handler name after the HTML name and "."
   TMoveGuard Guard;
-  bool SetsSyncStarted;         // map click and double click
+  bool SetsSyncStarted; // map click and double click
 };
 
 extern const std::array<TClientEvent, 38> kClientEvents;

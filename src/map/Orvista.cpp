@@ -63,10 +63,18 @@ void TOrvista::SetCaption(const std::string& Value) {
 }
 
 // Writing an object property copies into the owned object, which stays in place.
-void TOrvista::SetMarkers(const TMarkers* Value) { FMarkers->Assign(Value); }
-void TOrvista::SetPolylines(const TPolylines* Value) { FPolylines->Assign(Value); }
-void TOrvista::SetPolygons(const TPolygons* Value) { FPolygons->Assign(Value); }
-void TOrvista::SetDirections(const TDirections* Value) { FDirections->Assign(Value); }
+void TOrvista::SetMarkers(const TMarkers* Value) {
+  FMarkers->Assign(Value);
+}
+void TOrvista::SetPolylines(const TPolylines* Value) {
+  FPolylines->Assign(Value);
+}
+void TOrvista::SetPolygons(const TPolygons* Value) {
+  FPolygons->Assign(Value);
+}
+void TOrvista::SetDirections(const TDirections* Value) {
+  FDirections->Assign(Value);
+}
 
 // Option objects are copied field by field; the copy keeps its own control and
 // sends nothing (as loading settings from a form does outside a callback).
@@ -101,7 +109,9 @@ void TOrvista::SetClientEvents(const TScriptEvents* Value) {
   }
 }
 
-int32_t TOrvista::GetVersionNr() const { return 0x01010000; }
+int32_t TOrvista::GetVersionNr() const {
+  return 0x01010000;
+}
 
 std::string TOrvista::Version() const {
   auto Number = static_cast<uint32_t>(GetVersionNr());

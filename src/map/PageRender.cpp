@@ -13,7 +13,9 @@ namespace orvista {
 namespace {
 using detail::TPlaceholder;
 
-std::string_view BoolText(bool Value) { return Value ? "true" : "false"; }
+std::string_view BoolText(bool Value) {
+  return Value ? "true" : "false";
+}
 
 // A control position's script name; outside the table, the first position.
 std::string_view Position(TControlPosition Value) {
@@ -90,8 +92,7 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   T[detail::phScaleControl] = BoolText(C.ScaleControl()->Visible());
   T[detail::phScaleControlPosition] = Position(C.ScaleControl()->Position());
   T[detail::phStreetViewControl] = BoolText(C.StreetViewControl()->Visible());
-  T[detail::phStreetViewControlPosition] =
-      Position(C.StreetViewControl()->Position());
+  T[detail::phStreetViewControlPosition] = Position(C.StreetViewControl()->Position());
   T[detail::phOverviewMapControl] = BoolText(C.OverviewMapControl()->Visible());
   T[detail::phOverviewMapControlOpened] = BoolText(C.OverviewMapControl()->Open());
   std::string_view Code = LanguageCode(M.Language());
@@ -148,7 +149,9 @@ const std::shared_ptr<const std::string>& TOrvista::FilledTemplate() const {
   return Cache.Template;
 }
 
-std::string TOrvista::InitHtmlFile() const { return *FilledTemplate(); }
+std::string TOrvista::InitHtmlFile() const {
+  return *FilledTemplate();
+}
 
 std::string TOrvista::InitialStateRecord() const {
   // The record carries the server's own decimal separator so that SetValue reads

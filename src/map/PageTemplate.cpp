@@ -78,7 +78,9 @@ void MarkEvery(std::string& Text, std::string_view Name, TPlaceholder Placeholde
 }
 } // namespace
 
-std::string_view PlaceholderText(TPlaceholder Placeholder) { return kPlaceholderTexts[Placeholder]; }
+std::string_view PlaceholderText(TPlaceholder Placeholder) {
+  return kPlaceholderTexts[Placeholder];
+}
 
 TSplitTemplate::TSplitTemplate(std::string_view Template) : FMarked(Template) {
   // The page carries its lines separated by single carriage returns.

@@ -23,8 +23,8 @@ struct TOrvista::TRenderCache {
 
   // The bridge script, enclosed in its script element.
   bool BridgeValid = false;
-  std::string BridgeName;     // the HTML name
-  std::string BridgeObject;   // the client object name
+  std::string BridgeName;         // the HTML name
+  std::string BridgeObject;       // the client object name
   std::bitset<96> BridgeHandlers; // which handlers were assigned
   std::array<std::vector<std::string>, kScriptEventCount> BridgeScripts;
   std::shared_ptr<const std::string> Bridge; // "<script>" + bridge + "</script>"

@@ -3,7 +3,8 @@
 namespace orvista {
 
 TScriptEvents::TScriptEvents(TOrvista* AOrvista) : FOrvista(AOrvista) {
-  for (auto& List : FLists) List = std::make_unique<TStringList>();
+  for (auto& List : FLists)
+    List = std::make_unique<TStringList>();
 }
 
 TScriptEvents::~TScriptEvents() = default;

@@ -1,8 +1,8 @@
 // Commands that move the browser's view. They only send scripts: the model's
 // centre follows when the browser reports it back, never before.
-#include <utility>
 #include "options/OptionScript.h"
 #include "orvista/IWOrvista.h"
+#include <utility>
 
 namespace orvista {
 

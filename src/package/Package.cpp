@@ -13,21 +13,32 @@ std::array<int, 14> GStarted{};
 } // namespace
 
 const std::vector<std::string_view>& ContainedUnits() {
-  static const std::vector<std::string_view> Units = {
-      "VeyraIW11OrvistaXE", "IWOrvistaReverseGeocoding", "IWOrvistaCommonFunctions",
-      "IWOrvistaCommon",    "SysInit", "IWOrvistaConst",
-      "IWOrvistaGeocoding", "IWOrvistaDirections",       "IWOrvista",
-      "IWOrvistaControls",  "IWOrvistaPolylines",        "IWOrvistaPolygons",
-      "IWOrvistaMarkers",   "IWOrvistaBase",             "IWOrvistaReg"};
+  static const std::vector<std::string_view> Units = {"VeyraIW11OrvistaXE",
+                                                      "IWOrvistaReverseGeocoding",
+                                                      "IWOrvistaCommonFunctions",
+                                                      "IWOrvistaCommon",
+                                                      "SysInit",
+                                                      "IWOrvistaConst",
+                                                      "IWOrvistaGeocoding",
+                                                      "IWOrvistaDirections",
+                                                      "IWOrvista",
+                                                      "IWOrvistaControls",
+                                                      "IWOrvistaPolylines",
+                                                      "IWOrvistaPolygons",
+                                                      "IWOrvistaMarkers",
+                                                      "IWOrvistaBase",
+                                                      "IWOrvistaReg"};
   return Units;
 }
 
 const std::vector<std::string_view>& InitializationOrder() {
   static const std::vector<std::string_view> Order = {
-      "IWOrvistaBase",       "IWOrvistaConst",     "IWOrvistaCommon",
-      "IWOrvistaCommonFunctions", "IWOrvistaMarkers", "IWOrvistaPolylines",
-      "IWOrvistaPolygons",   "IWOrvistaControls",  "IWOrvistaDirections",
-      "IWOrvista",           "IWOrvistaGeocoding", "IWOrvistaReverseGeocoding",
+      "IWOrvistaBase",       "IWOrvistaConst",
+      "IWOrvistaCommon",     "IWOrvistaCommonFunctions",
+      "IWOrvistaMarkers",    "IWOrvistaPolylines",
+      "IWOrvistaPolygons",   "IWOrvistaControls",
+      "IWOrvistaDirections", "IWOrvista",
+      "IWOrvistaGeocoding",  "IWOrvistaReverseGeocoding",
       "IWOrvistaReg",        "VeyraIW11OrvistaXE"};
   return Order;
 }

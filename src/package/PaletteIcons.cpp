@@ -65,19 +65,20 @@ constexpr TPicture kReverseGeocoding = {
     "......#ww##wwwwww#......", "......############......", "........................"};
 
 void PutLittleEndian(uint8_t* Out, uint32_t Value, int Bytes) {
-  for (int I = 0; I < Bytes; ++I) Out[I] = static_cast<uint8_t>(Value >> (8 * I));
+  for (int I = 0; I < Bytes; ++I)
+    Out[I] = static_cast<uint8_t>(Value >> (8 * I));
 }
 
 std::vector<uint8_t> Draw(const TPicture& Picture) {
   std::vector<uint8_t> Icon(kIconBytes, 0);
   uint8_t* H = Icon.data();
-  PutLittleEndian(H + 0, kHeaderSize, 4); // header size
-  PutLittleEndian(H + 4, kSize, 4);       // width
-  PutLittleEndian(H + 8, kSize, 4);       // height: positive, rows bottom-up
-  PutLittleEndian(H + 12, 1, 2);          // planes
-  PutLittleEndian(H + 14, 8, 2);          // bits per pixel
+  PutLittleEndian(H + 0, kHeaderSize, 4);  // header size
+  PutLittleEndian(H + 4, kSize, 4);        // width
+  PutLittleEndian(H + 8, kSize, 4);        // height: positive, rows bottom-up
+  PutLittleEndian(H + 12, 1, 2);           // planes
+  PutLittleEndian(H + 14, 8, 2);           // bits per pixel
   PutLittleEndian(H + 20, kPixelBytes, 4); // image size; compression stays 0 (none)
-  PutLittleEndian(H + 32, 256, 4);        // colours used
+  PutLittleEndian(H + 32, 256, 4);         // colours used
   uint8_t* Palette = H + kHeaderSize;
   for (size_t I = 0; I < kColors.size(); ++I) {
     Palette[4 * I + 0] = kColors[I].Blue;

@@ -78,6 +78,8 @@ private:
 };
 
 // "<![CDATA[" + Script + "]]>": the form in which the command channel hands a script over.
-inline std::string Wrapped(const std::string& Script) { return "<![CDATA[" + Script + "]]>"; }
+inline std::string Wrapped(const std::string& Script) {
+  return "<![CDATA[" + Script + "]]>";
+}
 
 } // namespace orvista::test

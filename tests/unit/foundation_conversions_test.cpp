@@ -22,15 +22,15 @@ TEST(GeneralDecimalForm, FollowsTheRuleUnderEverySeparator) {
       {48.85904, "48.85904"},
       {-122.5, "-122.5"},
       {0.1, "0.1"},
-      {1.0 / 3.0, "0.333333333333333"},   // 16+ significant digits cut to 15
-      {2.0 / 3.0, "0.666666666666667"},   // and rounded, not truncated
+      {1.0 / 3.0, "0.333333333333333"}, // 16+ significant digits cut to 15
+      {2.0 / 3.0, "0.666666666666667"}, // and rounded, not truncated
       {123456.78901234567, "123456.789012346"},
-      {0.00001, "0.00001"},               // lower switch point: still fixed
+      {0.00001, "0.00001"},                 // lower switch point: still fixed
       {0.000009999999999999999, "0.00001"}, // rounds up onto it
       {0.000001, "1E-6"},
       {-1.25e-7, "-1.25E-7"},
       {999999999999999.0, "999999999999999"}, // 15 integer digits: fixed
-      {1e15, "1E15"},                          // 16 integer digits: exponent
+      {1e15, "1E15"},                         // 16 integer digits: exponent
       {1234567890123456789.0, "1.23456789012346E18"},
       {1e100, "1E100"},
       {52.52, "52.52"},
@@ -46,11 +46,12 @@ TEST(GeneralDecimalForm, FollowsTheRuleUnderEverySeparator) {
 
 TEST(Convert255To1, GivesTheScaleTable) {
   const std::pair<int32_t, const char*> Cases[] = {
-      {255, "1"}, {128, "0.5"}, {100, "0.39"}, {2, "0.01"}, {1, "0"},
+      {255, "1"}, {128, "0.5"}, {100, "0.39"}, {2, "0.01"},  {1, "0"},
       {0, "0"},   {510, "2"},   {-255, "-1"},  {64, "0.25"},
   };
   test::ScopedDecimalSeparator Scope(',');
-  for (auto [Value, Text] : Cases) EXPECT_EQ(Convert255To1(Value), Text) << Value;
+  for (auto [Value, Text] : Cases)
+    EXPECT_EQ(Convert255To1(Value), Text) << Value;
 }
 
 TEST(URLEncode, EncodesWhatCannotStandInAQueryValue) {

@@ -6,7 +6,9 @@
 
 using namespace orvista;
 
-static std::vector<std::string> Lines(const TStringList& List) { return List.Lines(); }
+static std::vector<std::string> Lines(const TStringList& List) {
+  return List.Lines();
+}
 
 TEST(Split, GivesOneLineMoreThanDelimiters) {
   TStringList List;
@@ -47,32 +49,63 @@ TEST(HTMLStrip, RemovesTagsAndKeepsBreaks) {
       {"<", "<"},
       {"<div style=\"x\">Destination</div>", "Destination"},
   };
-  for (auto [Input, Expected] : Cases) EXPECT_EQ(HTMLStrip(Input), Expected) << Input;
+  for (auto [Input, Expected] : Cases)
+    EXPECT_EQ(HTMLStrip(Input), Expected) << Input;
 }
 
 TEST(DegreesToLonLat, ReadsDegreesMinutesSeconds) {
   double Lon = 0, Lat = 0;
-  ASSERT_TRUE(DegreesToLonLat("2\xC2\xB0" "17'39.47\"E", "48\xC2\xB0" "51'32.54\"N", Lon, Lat));
+  ASSERT_TRUE(DegreesToLonLat("2\xC2\xB0"
+                              "17'39.47\"E",
+                              "48\xC2\xB0"
+                              "51'32.54\"N",
+                              Lon, Lat));
   EXPECT_NEAR(Lon, 2.294297, 1e-6);
   EXPECT_NEAR(Lat, 48.859039, 1e-6);
-  ASSERT_TRUE(DegreesToLonLat("2\xC2\xB0" "17'39.47\"W", "48\xC2\xB0" "51'32.54\"S", Lon, Lat));
+  ASSERT_TRUE(DegreesToLonLat("2\xC2\xB0"
+                              "17'39.47\"W",
+                              "48\xC2\xB0"
+                              "51'32.54\"S",
+                              Lon, Lat));
   EXPECT_NEAR(Lon, -2.294297, 1e-6);
   EXPECT_NEAR(Lat, -48.859039, 1e-6);
   // Leading blanks are allowed in the parts; the hemisphere text is exact.
-  ASSERT_TRUE(DegreesToLonLat(" 2\xC2\xB0 17' 39.47\"e", "1\xC2\xB0" "0'0\"S ", Lon, Lat));
+  ASSERT_TRUE(DegreesToLonLat(" 2\xC2\xB0 17' 39.47\"e",
+                              "1\xC2\xB0"
+                              "0'0\"S ",
+                              Lon, Lat));
   EXPECT_LT(Lon, 0);
   EXPECT_DOUBLE_EQ(Lat, 1.0);
 }
 
 TEST(DegreesToLonLat, FailsOnMalformedTexts) {
   double Lon = 7, Lat = 8;
-  EXPECT_FALSE(DegreesToLonLat("2\xC2\xB0" "17 39.47\"E", "48\xC2\xB0" "51'32.54\"N", Lon, Lat));
+  EXPECT_FALSE(DegreesToLonLat("2\xC2\xB0"
+                               "17 39.47\"E",
+                               "48\xC2\xB0"
+                               "51'32.54\"N",
+                               Lon, Lat));
   EXPECT_EQ(Lon, 7);
   EXPECT_EQ(Lat, 8);
-  EXPECT_FALSE(DegreesToLonLat("2\xC2\xB0" "17'39.47\"E", "48\xC2\xB0" "51'3x\"N", Lon, Lat));
+  EXPECT_FALSE(DegreesToLonLat("2\xC2\xB0"
+                               "17'39.47\"E",
+                               "48\xC2\xB0"
+                               "51'3x\"N",
+                               Lon, Lat));
   EXPECT_NEAR(Lon, 2.294297, 1e-6);
-  EXPECT_FALSE(DegreesToLonLat("\xC2\xB0'\"E", "1\xC2\xB0" "0'0\"N", Lon, Lat)); // empty parts
+  EXPECT_FALSE(DegreesToLonLat("\xC2\xB0'\"E",
+                               "1\xC2\xB0"
+                               "0'0\"N",
+                               Lon, Lat)); // empty parts
   EXPECT_FALSE(DegreesToLonLat("", "", Lon, Lat));
-  EXPECT_FALSE(DegreesToLonLat("1\xC2\xB0" "2'3\"E", "1\xC2\xB0" "2'3", Lon, Lat));
-  EXPECT_FALSE(DegreesToLonLat("1,5\xC2\xB0" "2'3\"E", "1\xC2\xB0" "2'3\"N", Lon, Lat));
+  EXPECT_FALSE(DegreesToLonLat("1\xC2\xB0"
+                               "2'3\"E",
+                               "1\xC2\xB0"
+                               "2'3",
+                               Lon, Lat));
+  EXPECT_FALSE(DegreesToLonLat("1,5\xC2\xB0"
+                               "2'3\"E",
+                               "1\xC2\xB0"
+                               "2'3\"N",
+                               Lon, Lat));
 }

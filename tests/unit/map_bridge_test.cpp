@@ -50,15 +50,17 @@ TEST_F(BridgeTest, WithoutHandlersOnlyTheAlwaysEventsCallBack) {
   for (const char* Always : {"ExternalMapMoveEnd", "ExternalMapTypeChange", "ExternalMapZoomChange",
                              "ExternalMapCenterChange", "ExternalStreetViewMove"})
     EXPECT_NE(Function(Always).find("processAjaxEvent("), std::string::npos) << Always;
-  EXPECT_EQ(Function("ExternalMapTilesLoad"), "function MAP1ExternalMapTilesLoad() {" + kNotice + "}");
+  EXPECT_EQ(Function("ExternalMapTilesLoad"),
+            "function MAP1ExternalMapTilesLoad() {" + kNotice + "}");
 }
 
 TEST_F(BridgeTest, AsynchronousHandlerWinsOverTheSubmit) {
   Map.OnMapClick = [](TObject*, double, double, int32_t, int32_t) {};
-  EXPECT_EQ(Function("ExternalMapClick"),
-            "function MAP1ExternalMapClick(lat, lon, x, y) {" + kNotice +
-                "setHI(0, lat);setHI(1, lon);setHI(17, x);setHI(18, y);setHI(10, 0);"
-                "syncEventStarted = true; return SubmitClick(\"MAP1\", \"mapclick\", true, \"\");\r}");
+  EXPECT_EQ(
+      Function("ExternalMapClick"),
+      "function MAP1ExternalMapClick(lat, lon, x, y) {" + kNotice +
+          "setHI(0, lat);setHI(1, lon);setHI(17, x);setHI(18, y);setHI(10, 0);"
+          "syncEventStarted = true; return SubmitClick(\"MAP1\", \"mapclick\", true, \"\");\r}");
   Map.OnAsyncMapClick = [](TObject*, TStrings*, double, double, int32_t, int32_t, TMouseButton) {};
   EXPECT_EQ(Function("ExternalMapClick"),
             "function MAP1ExternalMapClick(lat, lon, x, y) {" + kNotice +
@@ -86,10 +88,11 @@ TEST_F(BridgeTest, ClientScriptRunsBeforeTheCallback) {
   Map.ClientEvents()->MapMove()->Add("first();");
   Map.ClientEvents()->MapMove()->Add("second();");
   Map.OnAsyncMapMove = [](TObject*, TStrings*, double, double, int32_t, int32_t) {};
-  EXPECT_EQ(Function("ExternalMapMove"),
-            "function MAP1ExternalMapMove(lat, lon) {" + kNotice +
-                "setHI(2, lat);setHI(3, lon);first();\r\nsecond();\r\nif (! syncEventStarted) { "
-                "processAjaxEvent('onMapMove', MAP1IWCL,'MAP1.DoOnAsyncMapMove',true, null, true);}}");
+  EXPECT_EQ(
+      Function("ExternalMapMove"),
+      "function MAP1ExternalMapMove(lat, lon) {" + kNotice +
+          "setHI(2, lat);setHI(3, lon);first();\r\nsecond();\r\nif (! syncEventStarted) { "
+          "processAjaxEvent('onMapMove', MAP1IWCL,'MAP1.DoOnAsyncMapMove',true, null, true);}}");
 }
 
 TEST_F(BridgeTest, ErrorEventRaisesItsOwnCallback) {

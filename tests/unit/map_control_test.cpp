@@ -82,7 +82,11 @@ TEST(MapControl, PaintsItsNameClippedToItsRectangle) {
 TEST(MapControl, DegreesToLonLatIsOffered) {
   TOrvista Map(nullptr);
   double Lon = 0, Lat = 0;
-  EXPECT_TRUE(Map.DegreesToLonLat("2\xC2\xB0" "17'39.47\"E", "48\xC2\xB0" "51'32.54\"N", Lon, Lat));
+  EXPECT_TRUE(Map.DegreesToLonLat("2\xC2\xB0"
+                                  "17'39.47\"E",
+                                  "48\xC2\xB0"
+                                  "51'32.54\"N",
+                                  Lon, Lat));
   EXPECT_NEAR(Lat, 48.859039, 1e-6);
 }
 

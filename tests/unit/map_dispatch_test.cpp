@@ -13,9 +13,11 @@ namespace {
 std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
   std::vector<std::string> Values(20, "0");
   Values[13] = "";
-  for (const auto& [Index, Value] : Fields) Values[static_cast<size_t>(Index)] = Value;
+  for (const auto& [Index, Value] : Fields)
+    Values[static_cast<size_t>(Index)] = Value;
   std::string Out;
-  for (size_t I = 0; I < Values.size(); ++I) Out += (I ? "^" : "") + Values[I];
+  for (size_t I = 0; I < Values.size(); ++I)
+    Out += (I ? "^" : "") + Values[I];
   return Out;
 }
 } // namespace
@@ -71,9 +73,9 @@ TEST(EventDispatch, TypedArgumentsOfEachKind) {
                Record({{13, "a%5Eb%25c \"d\""}, {9, "2"}, {0, "48.5"}}));
   Session.Post("MAP1.DoOnAsyncBoundsRetrieved", Record({{4, "10"}, {7, "-20.25"}}));
   Session.Post("MAP1.DoOnAsyncMapTypeChange", Record({{19, "2"}}));
-  EXPECT_EQ(Seen, (std::vector<std::string>{"error 4 params", "polygon 3 1",
-                                            "drag a^b%c \"d\" 2 48.5", "bounds 10 -20.25",
-                                            "type 2"}));
+  EXPECT_EQ(Seen,
+            (std::vector<std::string>{"error 4 params", "polygon 3 1", "drag a^b%c \"d\" 2 48.5",
+                                      "bounds 10 -20.25", "type 2"}));
   EXPECT_EQ(Map.MapOptions()->MapType(), mtHybrid);
 }
 
@@ -82,7 +84,8 @@ TEST(EventDispatch, OptionsFollowTheBrowser) {
   TOrvista& Map = Session.Map();
   auto Post = [&](const std::string& CallBack, const std::string& Record) {
     Session.Post(CallBack, Record);
-    EXPECT_EQ(Session.LastResult.Outcome, platform::TIWRequestOutcome::Ok) << Session.LastResult.Error;
+    EXPECT_EQ(Session.LastResult.Outcome, platform::TIWRequestOutcome::Ok)
+        << Session.LastResult.Error;
     return Session.LastResult.Body;
   };
   std::string Body = Post("MAP1.DoOnAsyncMapMoveEnd", Record({{2, "50.1"}, {3, "8.6"}}));
@@ -171,7 +174,7 @@ TEST(EventDispatch, FieldsBeforeABadOneKeepTheirNewValues) {
   EXPECT_THROW(Map.SetValue(Record({{0, "1"}, {1, "x"}})), EConvertError);
   EXPECT_THROW(Map.SetValue("3^4^5"), EListError);
   Map.DoOnAsyncMapMouseMove(nullptr);
-  EXPECT_EQ(Lat, 3);  // field 0 of the short record was stored
+  EXPECT_EQ(Lat, 3); // field 0 of the short record was stored
   EXPECT_EQ(Lon, 4);
   Map.SetValue(""); // changes nothing
   Map.DoOnAsyncMapMouseMove(nullptr);
@@ -184,7 +187,9 @@ TEST(EventDispatch, SubmitRaisesTheNamedSynchronousEvent) {
   Map.OnMapClick = [&](TObject*, double Lat, double, int32_t X, int32_t) {
     Seen.push_back("map " + FormatGeneral(Lat) + " " + std::to_string(X));
   };
-  Map.OnPolylineDblClick = [&](TObject*, int32_t Id) { Seen.push_back("polyline " + std::to_string(Id)); };
+  Map.OnPolylineDblClick = [&](TObject*, int32_t Id) {
+    Seen.push_back("polyline " + std::to_string(Id));
+  };
   Map.OnMarkerClick = [&](TObject*, const std::string& T, int32_t, double, double, TMouseButton B) {
     Seen.push_back("marker " + T + " " + std::to_string(B));
   };
@@ -203,7 +208,8 @@ TEST(CommandChannel, DeliversScriptsInOrderOnlyInsideACallback) {
     EXPECT_TRUE(Map.ExecJScript("deleteAllMapMarker();"));
     EXPECT_TRUE(Map.ExecJScript("second();"));
   });
-  EXPECT_EQ(Scripts, (std::vector<std::string>{Wrapped("deleteAllMapMarker();"), Wrapped("second();")}));
+  EXPECT_EQ(Scripts,
+            (std::vector<std::string>{Wrapped("deleteAllMapMarker();"), Wrapped("second();")}));
   bool Result = false;
   Session.OutsideCallback([&] { Result = Map.ExecJScript("dropped();"); });
   EXPECT_TRUE(Result);
@@ -215,8 +221,10 @@ TEST(CommandChannel, AScriptHoldingTheCDataEndArrivesIntact) {
   Session.Callback([&] { Session.Map().ExecJScript("openMarkerInfoWindowHtml(0,\"a]]>b\");"); });
   const std::string& Body = Session.LastResult.Body;
   // The writer splits the section so that an XML reader joins the text again.
-  EXPECT_NE(Body.find("<execute><![CDATA[openMarkerInfoWindowHtml(0,\"a]]]]><![CDATA[>b\");]]></execute>"),
-            std::string::npos)
+  EXPECT_NE(
+      Body.find(
+          "<execute><![CDATA[openMarkerInfoWindowHtml(0,\"a]]]]><![CDATA[>b\");]]></execute>"),
+      std::string::npos)
       << Body;
 }
 

@@ -14,9 +14,11 @@ namespace {
 std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
   std::vector<std::string> Values(20, "0");
   Values[13] = "";
-  for (const auto& [Index, Value] : Fields) Values[static_cast<size_t>(Index)] = Value;
+  for (const auto& [Index, Value] : Fields)
+    Values[static_cast<size_t>(Index)] = Value;
   std::string Out;
-  for (size_t I = 0; I < Values.size(); ++I) Out += (I ? "^" : "") + Values[I];
+  for (size_t I = 0; I < Values.size(); ++I)
+    Out += (I ? "^" : "") + Values[I];
   return Out;
 }
 
@@ -31,8 +33,8 @@ struct MapHostTest : ::testing::Test {
           Map->SetName("MAP1");
           Map->OnAsyncMapClick = [this](TObject*, TStrings*, double Lat, double Lon, int32_t X,
                                         int32_t Y, TMouseButton B) {
-            Log("click " + FormatGeneral(Lat) + " " + FormatGeneral(Lon) + " " +
-                std::to_string(X) + " " + std::to_string(Y) + " " + std::to_string(B));
+            Log("click " + FormatGeneral(Lat) + " " + FormatGeneral(Lon) + " " + std::to_string(X) +
+                " " + std::to_string(Y) + " " + std::to_string(B));
           };
           Map->OnMapClick = [this](TObject*, double Lat, double, int32_t, int32_t) {
             Log("sync click " + FormatGeneral(Lat));
@@ -65,11 +67,13 @@ TEST_F(MapHostTest, AnEventTravelsFromTheRecordToTheTypedHandler) {
   test::TTestBrowser Browser(Server->Port());
   ASSERT_EQ(Browser.LoadPage().Status, 200);
   EXPECT_NE(Browser.LastPage.find("MAP1initializeZAver();"), std::string::npos);
-  auto Reply = Browser.CallBack("MAP1.DoOnAsyncMapClick",
-                                {{"MAP1", Record({{0, "48.1"}, {1, "11.5"}, {17, "30"}, {18, "40"}})}});
+  auto Reply =
+      Browser.CallBack("MAP1.DoOnAsyncMapClick",
+                       {{"MAP1", Record({{0, "48.1"}, {1, "11.5"}, {17, "30"}, {18, "40"}})}});
   EXPECT_EQ(Reply.Status, 200) << Reply.Body;
   EXPECT_EQ(Taken(), std::vector<std::string>{"click 48.1 11.5 30 40 0"});
-  EXPECT_NE(Reply.Body.find("<control id=\"MAP1\" type=\"TOrvista\""), std::string::npos) << Reply.Body;
+  EXPECT_NE(Reply.Body.find("<control id=\"MAP1\" type=\"TOrvista\""), std::string::npos)
+      << Reply.Body;
 
   Reply = Browser.CallBack("MAP1.DoOnAsyncMapZoomChange", {{"MAP1", Record({{14, "12"}})}});
   EXPECT_NE(Reply.Body.find("<![CDATA[setzoommap(12);]]>"), std::string::npos) << Reply.Body;

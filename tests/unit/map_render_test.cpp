@@ -65,8 +65,7 @@ TEST(PageRender, FillsEveryPlaceholder) {
 TEST(PageRender, LoaderUrlWithAndWithoutLanguage) {
   TOrvista Map(nullptr);
   Map.SetName("MAP1");
-  EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
-            "/maps/api/js?sensor=false&libraries=panoramio,weather");
+  EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()), "/maps/api/js?sensor=false&libraries=panoramio,weather");
   Map.MapOptions()->SetLanguage(lnPortuguese_Brazil);
   EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
             "/maps/api/js?sensor=false&libraries=panoramio,weather&language=pt-BR");
@@ -116,9 +115,8 @@ TEST(PageRender, RenderBuildsTheFragmentAndRegistersTheCallbacks) {
 TEST(PageRender, StartupCallAndStateFieldAttributes) {
   TOrvista Map(nullptr);
   Map.SetName("MAP1");
-  platform::TIWApplication App("s", [](platform::TIWApplication*) {
-    return std::make_unique<platform::TIWForm>();
-  });
+  platform::TIWApplication App(
+      "s", [](platform::TIWApplication*) { return std::make_unique<platform::TIWForm>(); });
   std::string InitProc;
   platform::TIWBaseHTMLComponentContext Context(&App, &InitProc);
   auto Span = Map.RenderHTML(&Context);
@@ -126,9 +124,10 @@ TEST(PageRender, StartupCallAndStateFieldAttributes) {
   EXPECT_EQ(Span->TagName(), "SPAN");
   std::string Html = Span->Render();
   EXPECT_EQ(Html.find("<SPAN"), 0u);
-  EXPECT_NE(Html.find("<INPUT TYPE=\"hidden\" NAME=\"MAP1\" ID=\"MAP1_INPUT\" "
-                      "VALUE=\"0^0^48.85904^2.294297^0^0^0^0^0^0^0^0^0^^10^48.85904^2.294297^0^0^0\">"),
-            std::string::npos)
+  EXPECT_NE(
+      Html.find("<INPUT TYPE=\"hidden\" NAME=\"MAP1\" ID=\"MAP1_INPUT\" "
+                "VALUE=\"0^0^48.85904^2.294297^0^0^0^0^0^0^0^0^0^^10^48.85904^2.294297^0^0^0\">"),
+      std::string::npos)
       << Html.substr(0, 300);
   EXPECT_NE(Html.find("</script></SPAN>"), std::string::npos);
 }

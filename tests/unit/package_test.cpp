@@ -44,7 +44,8 @@ TEST(Package, PaletteIconsAre24By24EightBitBitmaps) {
     ASSERT_EQ(Icon.size(), 1640u) << Name;
     auto Read = [&Icon](size_t At, int Bytes) {
       uint32_t Value = 0;
-      for (int I = 0; I < Bytes; ++I) Value |= uint32_t(Icon[At + I]) << (8 * I);
+      for (int I = 0; I < Bytes; ++I)
+        Value |= uint32_t(Icon[At + I]) << (8 * I);
       return Value;
     };
     EXPECT_EQ(Read(0, 4), 40u);

@@ -22,8 +22,10 @@ struct Item : TCollectionItem {
   int Value = 0;
   void Touch() { Changed(false); }
   void Assign(const TPersistent* Source) override {
-    if (auto* Other = dynamic_cast<const Item*>(Source)) Value = Other->Value;
-    else TCollectionItem::Assign(Source);
+    if (auto* Other = dynamic_cast<const Item*>(Source))
+      Value = Other->Value;
+    else
+      TCollectionItem::Assign(Source);
   }
 };
 

@@ -4,15 +4,16 @@
 #include "Scenario.h"
 
 namespace {
-maphost::TScenarioRegistrar Events("events", [](maphost::TScenarioContext& C) {
-  C.LogEveryEvent();
-});
+maphost::TScenarioRegistrar Events("events",
+                                   [](maphost::TScenarioContext& C) { C.LogEveryEvent(); });
 
 maphost::TScenarioRegistrar SyncClick("sync-click", [](maphost::TScenarioContext& C) {
   const maphost::TScenarioContext* Context = &C;
   C.Map->OnMapClick = [Context](orvista::TObject*, double Lat, double Lon, int32_t X, int32_t Y) {
-    Context->Log("OnMapClick", {{"Latitude", Lat}, {"Longitude", Lon},
-                                {"X", static_cast<int64_t>(X)}, {"Y", static_cast<int64_t>(Y)}});
+    Context->Log("OnMapClick", {{"Latitude", Lat},
+                                {"Longitude", Lon},
+                                {"X", static_cast<int64_t>(X)},
+                                {"Y", static_cast<int64_t>(Y)}});
   };
 });
 

@@ -62,8 +62,8 @@ private:
     std::string Escaped; // as written
   };
   struct TContent {
-    std::unique_ptr<TIWMarkupTag> Child;      // null for text
-    std::string Text;                         // already in its written form
+    std::unique_ptr<TIWMarkupTag> Child;       // null for text
+    std::string Text;                          // already in its written form
     std::shared_ptr<const std::string> Shared; // raw text shared with its maker, if set
     std::string_view Written() const { return Shared ? std::string_view(*Shared) : Text; }
   };

@@ -13,8 +13,8 @@ namespace orvista::platform {
 struct TSettings {
   // Scheme and host of the Maps JavaScript API loader ("" = the page's own host,
   // which serves the local maps engine; "https://maps.googleapis.com" = Google's).
-  std::string MapsEndpoint;    // ORVISTA_MAPS_ENDPOINT
-  std::string MapsApiKey;      // ORVISTA_MAPS_API_KEY; appended to the loader URL only when set
+  std::string MapsEndpoint; // ORVISTA_MAPS_ENDPOINT
+  std::string MapsApiKey;   // ORVISTA_MAPS_API_KEY; appended to the loader URL only when set
   std::string DirectionsEndpoint = "http://maps.googleapis.com"; // ORVISTA_DIRECTIONS_ENDPOINT
   std::string GeocodingEndpoint = "http://maps.googleapis.com";  // ORVISTA_GEOCODING_ENDPOINT
   long HttpConnectTimeoutMs = 30000;                             // ORVISTA_HTTP_CONNECT_TIMEOUT_MS
@@ -28,9 +28,9 @@ struct TSettings {
   std::size_t MaxBodyBytes = 1 << 20;    // ORVISTA_MAX_BODY_BYTES
   std::size_t MaxHeaderBytes = 16 << 10; // ORVISTA_MAX_HEADER_BYTES
 
-  std::string WebDir;                                        // ORVISTA_WEB_DIR; default: the source tree's web/
-  std::string LeafletDir = "/usr/share/javascript/leaflet";  // ORVISTA_LEAFLET_DIR
-  std::string TileUrl;                                       // ORVISTA_TILE_URL; "" = no tiles
+  std::string WebDir; // ORVISTA_WEB_DIR; default: the source tree's web/
+  std::string LeafletDir = "/usr/share/javascript/leaflet"; // ORVISTA_LEAFLET_DIR
+  std::string TileUrl;                                      // ORVISTA_TILE_URL; "" = no tiles
 };
 
 // The settings in force. The environment is read on the first call.

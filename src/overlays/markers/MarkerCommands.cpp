@@ -1,10 +1,10 @@
 // The map control's marker commands: each builds one call of the page's marker
 // functions and hands it to the command channel.
-#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "overlays/markers/MarkerScriptText.h"
+#include <utility>
 
 namespace orvista {
 

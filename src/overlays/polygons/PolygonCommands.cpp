@@ -1,9 +1,9 @@
 // The map control's polygon commands.
-#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolygons.h"
 #include "overlays/polygons/OverlayScriptText.h"
 #include "overlays/polygons/PolygonScript.h"
+#include <utility>
 
 namespace orvista {
 

@@ -1,9 +1,9 @@
 // The map control's polyline commands.
-#include <utility>
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolylines.h"
 #include "overlays/polygons/OverlayScriptText.h"
 #include "overlays/polyline_commands/PolylineScript.h"
+#include <utility>
 
 namespace orvista {
 

@@ -13,14 +13,19 @@ int32_t GlyphAdvance(int FontSize) {
 // Number of bytes that start one code point of UTF-8 at Text[I].
 size_t CodePointLength(const std::string& Text, size_t I) {
   auto C = static_cast<unsigned char>(Text[I]);
-  size_t Length = C < 0x80 ? 1 : (C >> 5) == 0x6 ? 2 : (C >> 4) == 0xE ? 3 : (C >> 3) == 0x1E ? 4 : 1;
+  size_t Length = C < 0x80           ? 1
+                  : (C >> 5) == 0x6  ? 2
+                  : (C >> 4) == 0xE  ? 3
+                  : (C >> 3) == 0x1E ? 4
+                                     : 1;
   return I + Length <= Text.size() ? Length : Text.size() - I;
 }
 } // namespace
 
 int32_t TCanvas::TextWidth(const std::string& Text) const {
   int32_t Count = 0;
-  for (size_t I = 0; I < Text.size(); I += CodePointLength(Text, I)) ++Count;
+  for (size_t I = 0; I < Text.size(); I += CodePointLength(Text, I))
+    ++Count;
   return Count * GlyphAdvance(FFont.Size());
 }
 

@@ -69,7 +69,9 @@ void TCollectionItem::SetIndex(int Value) {
   }
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+  return FCollection;
+}
 
 void TCollectionItem::Changed(bool AllItems) {
   if (FCollection != nullptr && FCollection->FUpdateCount == 0)
@@ -114,7 +116,8 @@ void TCollection::MoveItem(int From, int To) {
 }
 
 void TCollection::Renumber(size_t First) {
-  for (size_t I = First; I < FItems.size(); ++I) FItems[I]->FIndex = static_cast<int>(I);
+  for (size_t I = First; I < FItems.size(); ++I)
+    FItems[I]->FIndex = static_cast<int>(I);
 }
 
 std::unique_ptr<TCollectionItem> TCollection::ExtractItem(int Index) {
@@ -149,7 +152,8 @@ void TCollection::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
   try {
-    while (!FItems.empty()) ExtractItem(Count() - 1).reset();
+    while (!FItems.empty())
+      ExtractItem(Count() - 1).reset();
   } catch (...) {
     EndUpdate();
     throw;
@@ -157,7 +161,9 @@ void TCollection::Clear() {
   EndUpdate();
 }
 
-void TCollection::BeginUpdate() { ++FUpdateCount; }
+void TCollection::BeginUpdate() {
+  ++FUpdateCount;
+}
 
 void TCollection::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
@@ -182,7 +188,8 @@ void TCollection::Assign(const TPersistent* Source) {
   BeginUpdate();
   try {
     Clear();
-    for (const auto& Item : Other->FItems) Add()->Assign(Item.get());
+    for (const auto& Item : Other->FItems)
+      Add()->Assign(Item.get());
   } catch (...) {
     EndUpdate();
     throw;
@@ -226,7 +233,8 @@ void TStrings::Assign(const TPersistent* Source) {
   if (auto* Other = dynamic_cast<const TStrings*>(Source)) {
     if (Other == this) return;
     Clear();
-    for (int I = 0; I < Other->Count(); ++I) Add(Other->Strings(I));
+    for (int I = 0; I < Other->Count(); ++I)
+      Add(Other->Strings(I));
     return;
   }
   TPersistent::Assign(Source);

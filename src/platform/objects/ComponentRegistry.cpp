@@ -14,7 +14,8 @@ std::vector<TPaletteEntry>& Palette() {
 
 void RegisterComponents(const std::string& APage, std::initializer_list<TComponentClass> AClasses) {
   std::lock_guard Lock(GPaletteMutex);
-  for (const auto& Class : AClasses) Palette().push_back({APage, Class});
+  for (const auto& Class : AClasses)
+    Palette().push_back({APage, Class});
 }
 
 std::vector<TPaletteEntry> RegisteredComponents() {

@@ -10,12 +10,15 @@ std::atomic<char> GDecimalSeparator{'.'};
 
 std::string_view SkipLeadingBlanks(std::string_view Text) {
   size_t I = 0;
-  while (I < Text.size() && Text[I] == ' ') ++I;
+  while (I < Text.size() && Text[I] == ' ')
+    ++I;
   return Text.substr(I);
 }
 } // namespace
 
-char DecimalSeparator() { return GDecimalSeparator.load(std::memory_order_relaxed); }
+char DecimalSeparator() {
+  return GDecimalSeparator.load(std::memory_order_relaxed);
+}
 void SetDecimalSeparator(char Separator) {
   GDecimalSeparator.store(Separator, std::memory_order_relaxed);
 }
@@ -45,18 +48,24 @@ bool TryStrToFloat(std::string_view Text, double& Value, char Separator) {
     // Very long texts are still numbers when well formed; read them from a copy.
     std::string Copy(Text);
     for (char& C : Copy) {
-      if (C == Separator) C = '.';
-      else if (C == '.' && Separator != '.') return false;
-      else if (!((C >= '0' && C <= '9') || C == '-' || C == '+' || C == 'e' || C == 'E')) return false;
+      if (C == Separator)
+        C = '.';
+      else if (C == '.' && Separator != '.')
+        return false;
+      else if (!((C >= '0' && C <= '9') || C == '-' || C == '+' || C == 'e' || C == 'E'))
+        return false;
     }
     auto [Ptr, Ec] = std::from_chars(Copy.data(), Copy.data() + Copy.size(), Value);
     return Ec == std::errc() && Ptr == Copy.data() + Copy.size();
   }
   for (size_t I = 0; I < Text.size(); ++I) {
     char C = Text[I];
-    if (C == Separator) C = '.';
-    else if (C == '.' && Separator != '.') return false;
-    else if (!((C >= '0' && C <= '9') || C == '-' || C == '+' || C == 'e' || C == 'E')) return false;
+    if (C == Separator)
+      C = '.';
+    else if (C == '.' && Separator != '.')
+      return false;
+    else if (!((C >= '0' && C <= '9') || C == '-' || C == '+' || C == 'e' || C == 'E'))
+      return false;
     Buffer[I] = C;
   }
   double Parsed = 0;
