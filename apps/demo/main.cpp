@@ -1,13 +1,12 @@
 // orvista-demo [--port N]
 // Serves the demo page on the loopback address (port 8080 unless told otherwise)
 // and prints the address to open; stops on Ctrl-C.
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "DemoPage.h"
-#include "orvista/platform/HttpServer.h"
+#include "ServeUntilSignal.h"
 
 using namespace orvista::platform;
 
@@ -22,25 +21,7 @@ int main(int Argc, char** Argv) {
     }
   }
 
-  sigset_t Signals;
-  sigemptyset(&Signals);
-  sigaddset(&Signals, SIGINT);
-  sigaddset(&Signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
-  std::signal(SIGPIPE, SIG_IGN);
-
-  THttpServer Server(demo::BuildDemoPage, std::make_shared<const TSettings>(Options));
-  try {
-    Server.Start();
-  } catch (const std::exception& Error) {
-    std::cerr << "orvista-demo: cannot listen on " << Options.HostAddress << ":" << Options.HostPort
-              << ": " << Error.what() << '\n';
-    return 1;
-  }
-  std::cout << "Orvista demo: open " << Server.Url() << " in a browser (Ctrl-C stops it)"
-            << std::endl;
-  int Received = 0;
-  sigwait(&Signals, &Received);
-  Server.Stop();
-  return 0;
+  return apps::ServeUntilSignal(demo::BuildDemoPage, {Options}, [](const std::string& Url) {
+    std::cout << "Orvista demo: open " << Url << " in a browser (Ctrl-C stops it)" << std::endl;
+  });
 }

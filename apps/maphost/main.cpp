@@ -2,13 +2,12 @@
 // Serves a page with one map control (HTML name MAP1) set up by the named
 // scenario, prints the page's URL as its first line and then one JSON line per
 // logged server event; stops on SIGINT or SIGTERM.
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "ScenarioRegistry.h"
-#include "orvista/platform/HttpServer.h"
+#include "ServeUntilSignal.h"
 
 using namespace orvista;
 using namespace orvista::platform;
@@ -62,19 +61,7 @@ int main(int Argc, char** Argv) {
     return 2;
   }
 
-  sigset_t Signals;
-  sigemptyset(&Signals);
-  sigaddset(&Signals, SIGINT);
-  sigaddset(&Signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
-  std::signal(SIGPIPE, SIG_IGN);
-
-  THttpServer Server([Setup](TIWApplication*) { return BuildForm(*Setup); },
-                     std::make_shared<const TSettings>(Options));
-  Server.Start();
-  std::cout << Server.Url() << std::endl;
-  int Received = 0;
-  sigwait(&Signals, &Received);
-  Server.Stop();
-  return 0;
+  return apps::ServeUntilSignal([Setup](TIWApplication*) { return BuildForm(*Setup); },
+                                {Options, true},
+                                [](const std::string& Url) { std::cout << Url << std::endl; });
 }

@@ -2,16 +2,13 @@
 // Serves a form of two probe controls on the loopback address and prints the
 // page's URL as its first line of output; stops on SIGINT or SIGTERM, and when the
 // process that started it ends.
-#include <sys/prctl.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "ProbeControl.h"
-#include "orvista/platform/HttpServer.h"
+#include "ServeUntilSignal.h"
 
 using namespace orvista::platform;
 
@@ -50,19 +47,6 @@ int main(int Argc, char** Argv) {
     }
   }
 
-  sigset_t Signals;
-  sigemptyset(&Signals);
-  sigaddset(&Signals, SIGINT);
-  sigaddset(&Signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
-  prctl(PR_SET_PDEATHSIG, SIGTERM);              // a test that dies leaves no host behind
-  std::signal(SIGPIPE, SIG_IGN);
-
-  THttpServer Server(BuildForm, std::make_shared<const TSettings>(Options));
-  Server.Start();
-  std::cout << Server.Url() << std::endl;
-  int Received = 0;
-  sigwait(&Signals, &Received);
-  Server.Stop();
-  return 0;
+  return apps::ServeUntilSignal(BuildForm, {Options, true},
+                                [](const std::string& Url) { std::cout << Url << std::endl; });
 }

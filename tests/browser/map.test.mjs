@@ -3,21 +3,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/chromium.mjs';
-import { openMapPage, callbacksSettled, mapState, mapBox } from './support/maphost.mjs';
+import { withMapPage, callbacksSettled, mapState, mapBox } from './support/maphost.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withMap(scenario, body, options) {
-  const session = await openMapPage(browser, scenario, options);
-  try {
-    await body(session);
-    assert.deepEqual(session.page.scriptErrors, [], 'no script error in the page');
-  } finally {
-    await session.stop();
-  }
-}
+const withMap = (scenario, body, options) => withMapPage(browser, scenario, body, options);
 
 test('the page starts and its first tiles bring the download-finish event', () =>
   withMap('events', async ({ page, waitForEvent }) => {

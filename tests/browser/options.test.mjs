@@ -4,22 +4,18 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/chromium.mjs';
-import { openMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
+import { withMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withOptionsMap(body) {
-  const session = await openMapPage(browser, 'options');
-  try {
+function withOptionsMap(body) {
+  return withMapPage(browser, 'options', async (session) => {
     await session.waitForEvent('OnAsyncDownloadFinish');
     await callbacksSettled(session.page);
     await body(session);
-    assert.deepEqual(session.page.scriptErrors, [], 'no script error in the page');
-  } finally {
-    await session.stop();
-  }
+  });
 }
 
 // Raises the map click callback through its bridge function, waits for the

@@ -5,21 +5,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/chromium.mjs';
-import { openMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
+import { withMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function withMap(scenario, body, options) {
-  const session = await openMapPage(browser, scenario, options);
-  try {
-    await body(session);
-    assert.deepEqual(session.page.scriptErrors, [], 'no script error in the page');
-  } finally {
-    await session.stop();
-  }
-}
+const withMap = (scenario, body, options) => withMapPage(browser, scenario, body, options);
 
 // Waits until the browser holds the given numbers of polylines and shapes and the
 // engine has drawn them.

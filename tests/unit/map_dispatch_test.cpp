@@ -3,22 +3,15 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "support/MapSession.h"
+#include "support/StateRecord.h"
 #include "support/TestSupport.h"
 
 using namespace orvista;
 using test::Wrapped;
 
 namespace {
-// A record with the given fields set and every other field "0" (13 empty).
 std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
-  std::vector<std::string> Values(20, "0");
-  Values[13] = "";
-  for (const auto& [Index, Value] : Fields)
-    Values[static_cast<size_t>(Index)] = Value;
-  std::string Out;
-  for (size_t I = 0; I < Values.size(); ++I)
-    Out += (I ? "^" : "") + Values[I];
-  return Out;
+  return test::StateRecord(Fields);
 }
 } // namespace
 

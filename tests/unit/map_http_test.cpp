@@ -7,19 +7,13 @@
 #include "host_TestClient.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/HttpServer.h"
+#include "support/StateRecord.h"
 
 using namespace orvista;
 
 namespace {
 std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
-  std::vector<std::string> Values(20, "0");
-  Values[13] = "";
-  for (const auto& [Index, Value] : Fields)
-    Values[static_cast<size_t>(Index)] = Value;
-  std::string Out;
-  for (size_t I = 0; I < Values.size(); ++I)
-    Out += (I ? "^" : "") + Values[I];
-  return Out;
+  return test::StateRecord(Fields);
 }
 
 struct MapHostTest : ::testing::Test {

@@ -42,21 +42,14 @@ bool TryStrToFloat(std::string_view Text, double& Value, char Separator) {
   if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
   if (Text.empty()) return false;
   // Only digits, one separator, a sign and an exponent may appear; the separator
-  // is mapped to "." so that from_chars can read it.
-  char Buffer[128];
-  if (Text.size() >= sizeof Buffer) {
-    // Very long texts are still numbers when well formed; read them from a copy.
-    std::string Copy(Text);
-    for (char& C : Copy) {
-      if (C == Separator)
-        C = '.';
-      else if (C == '.' && Separator != '.')
-        return false;
-      else if (!((C >= '0' && C <= '9') || C == '-' || C == '+' || C == 'e' || C == 'E'))
-        return false;
-    }
-    auto [Ptr, Ec] = std::from_chars(Copy.data(), Copy.data() + Copy.size(), Value);
-    return Ec == std::errc() && Ptr == Copy.data() + Copy.size();
+  // is mapped to "." so that from_chars can read it. Short texts (all real
+  // numbers) are mapped on the stack, very long ones in a copy.
+  char Stack[128];
+  std::string Long;
+  char* Buffer = Stack;
+  if (Text.size() > sizeof Stack) {
+    Long.resize(Text.size());
+    Buffer = Long.data();
   }
   for (size_t I = 0; I < Text.size(); ++I) {
     char C = Text[I];

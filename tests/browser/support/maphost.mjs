@@ -50,3 +50,16 @@ export async function mapBox(page) {
   const box = await page.locator('#MAP1map').boundingBox();
   return { ...box, cx: box.x + box.width / 2, cy: box.y + box.height / 2 };
 }
+
+// Runs body(session) on a fresh page of the scenario and checks that the page
+// raised no script error; the page and the host are closed whatever happens.
+export async function withMapPage(browser, scenario, body, options) {
+  const session = await openMapPage(browser, scenario, options);
+  try {
+    await body(session);
+    if (session.page.scriptErrors.length > 0)
+      throw new Error(`script errors in the page:\n${session.page.scriptErrors.join('\n')}`);
+  } finally {
+    await session.stop();
+  }
+}

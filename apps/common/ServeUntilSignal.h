@@ -1,0 +1,23 @@
+// Runs a host for a program of its own: serves the form factory's pages, tells
+// the caller its URL, and stops on SIGINT or SIGTERM (or, when asked, when the
+// process that started it ends).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "orvista/platform/HttpServer.h"
+
+namespace apps {
+
+struct TServeOptions {
+  orvista::platform::TSettings Settings;
+  bool StopWithParent = false; // a test that dies leaves no host behind
+};
+
+// Returns the program's exit code: 0 after a signal, 1 when the host cannot listen.
+int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
+                     const TServeOptions& Options,
+                     const std::function<void(const std::string& Url)>& Announce);
+
+} // namespace apps
