@@ -103,13 +103,13 @@ bool AppendShortFixed(std::string& Out, double Value) {
   if (!(Scaled < 1e15)) return false;
   auto Mantissa = static_cast<uint64_t>(Scaled + 0.5);
   if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return false;
-  while (Fraction > 0 && Mantissa % 10 == 0) {
-    Mantissa /= 10;
-    --Fraction;
-  }
   char Digits[24];
   auto Written = std::to_chars(Digits, Digits + sizeof Digits, Mantissa);
   auto Length = static_cast<int>(Written.ptr - Digits);
+  while (Fraction > 0 && Digits[Length - 1] == '0') { // trailing zeros of the fraction go
+    --Length;
+    --Fraction;
+  }
   if (Value < 0) Out += '-';
   if (Fraction == 0) {
     Out.append(Digits, static_cast<size_t>(Length));
