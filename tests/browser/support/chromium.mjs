@@ -14,10 +14,15 @@ function findChromium() {
   throw new Error('Chromium not found: install it or set ORVISTA_CHROMIUM');
 }
 
+// Chromium's sandbox cannot start as root (CI runs as root); every other user
+// keeps it.
+const runningAsRoot = process.getuid?.() === 0;
+
 export async function launchBrowser() {
   return chromium.launch({
     executablePath: findChromium(),
     headless: true,
+    chromiumSandbox: !runningAsRoot,
     args: [
       '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync',
