@@ -60,12 +60,19 @@ std::string Convert255To1(int32_t Value);
 std::string FormatGeneral(double Value);
 // Appends the general decimal form to Out (the allocation-free form for hot paths).
 void AppendGeneral(std::string& Out, double Value);
+// Writes the general decimal form at Out, which has room for kMaxGeneralLength
+// characters, and returns the end of what it wrote.
+inline constexpr size_t kMaxGeneralLength = 24;
+char* WriteGeneral(char* Out, double Value);
 
 // Free text as the inside of a double-quoted script string: backslash doubled,
 // double quote preceded by a backslash, CR and LF as "\r" and "\n". A "</" is
 // written "<\/" so that a text can never close the script element around it.
 std::string ScriptString(std::string_view Text);
 void AppendScriptString(std::string& Out, std::string_view Text);
+// Writes the escaped text at Out, which has room for twice Text's length, and
+// returns the end of what it wrote.
+char* WriteScriptString(char* Out, std::string_view Text);
 // The same for a single-quoted script string (the single quote is escaped instead).
 std::string SingleQuotedScriptString(std::string_view Text);
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 
@@ -78,15 +79,25 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+char* Copy(char* Out, const char* From, int Count) {
+  std::memcpy(Out, From, static_cast<size_t>(Count));
+  return Out + Count;
+}
+
+char* Fill(char* Out, char C, int Count) {
+  std::memset(Out, C, static_cast<size_t>(Count));
+  return Out + Count;
+}
+
 // The fixed-notation form without any general conversion, for the common case of
 // a value that some decimal of at most 15 significant digits reads back as (typed
 // and browser-reported coordinates). That decimal is found with one product and
 // proved with one correctly rounded division; since 15-digit decimals lie much
 // further apart than doubles, it is then exactly the value rounded to 15 digits.
-// Returns false, writing nothing, when the proof fails.
-bool AppendShortFixed(std::string& Out, double Value) {
+// Returns null, writing nothing, when the proof fails.
+char* WriteShortFixed(char* Out, double Value) {
   double Magnitude = std::fabs(Value);
-  if (!(Magnitude >= 1e-5 && Magnitude < 1e15)) return false;
+  if (!(Magnitude >= 1e-5 && Magnitude < 1e15)) return nullptr;
   int Fraction; // digits after the point on the 15-significant-digit grid
   if (Magnitude >= 1) {
     int IntegerDigits = 1;
@@ -100,9 +111,9 @@ bool AppendShortFixed(std::string& Out, double Value) {
     Fraction = 15 + LeadingZeros;
   }
   double Scaled = Magnitude * kPowersOfTen[Fraction];
-  if (!(Scaled < 1e15)) return false;
+  if (!(Scaled < 1e15)) return nullptr;
   auto Mantissa = static_cast<uint64_t>(Scaled + 0.5);
-  if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return false;
+  if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return nullptr;
   char Digits[24];
   auto Written = std::to_chars(Digits, Digits + sizeof Digits, Mantissa);
   auto Length = static_cast<int>(Written.ptr - Digits);
@@ -110,37 +121,31 @@ bool AppendShortFixed(std::string& Out, double Value) {
     --Length;
     --Fraction;
   }
-  if (Value < 0) Out += '-';
-  if (Fraction == 0) {
-    Out.append(Digits, static_cast<size_t>(Length));
-  } else if (Length <= Fraction) {
-    Out += "0.";
-    Out.append(static_cast<size_t>(Fraction - Length), '0');
-    Out.append(Digits, static_cast<size_t>(Length));
-  } else {
-    Out.append(Digits, static_cast<size_t>(Length - Fraction));
-    Out += '.';
-    Out.append(Digits + Length - Fraction, static_cast<size_t>(Fraction));
+  if (Value < 0) *Out++ = '-';
+  if (Fraction == 0) return Copy(Out, Digits, Length);
+  if (Length <= Fraction) {
+    *Out++ = '0';
+    *Out++ = '.';
+    Out = Fill(Out, '0', Fraction - Length);
+    return Copy(Out, Digits, Length);
   }
-  return true;
+  Out = Copy(Out, Digits, Length - Fraction);
+  *Out++ = '.';
+  return Copy(Out, Digits + Length - Fraction, Fraction);
 }
 } // namespace
 
-void AppendGeneral(std::string& Out, double Value) {
-  if (AppendShortFixed(Out, Value)) return;
+char* WriteGeneral(char* Out, double Value) {
+  if (char* End = WriteShortFixed(Out, Value)) return End;
   if (Value == 0 || !std::isfinite(Value)) {
-    if (std::isnan(Value))
-      Out += "NAN";
-    else if (std::isinf(Value))
-      Out += Value > 0 ? "INF" : "-INF";
-    else
-      Out += '0';
-    return;
+    const char* Text = std::isnan(Value)   ? "NAN"
+                       : std::isinf(Value) ? (Value > 0 ? "INF" : "-INF")
+                                           : "0";
+    return Copy(Out, Text, static_cast<int>(std::strlen(Text)));
   }
   // The shortest text that reads back as the value: when it has at most 15
-  // significant digits it is also the value rounded to 15 digits (15-digit
-  // decimals lie much further apart than doubles), so the slower fixed-precision
-  // conversion is needed only for values that take 16 or 17 digits.
+  // significant digits it is also the value rounded to 15 digits, so the slower
+  // fixed-precision conversion is needed only for values that take 16 or 17.
   char Buffer[40];
   auto [End, Ec] =
       std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific);
@@ -168,35 +173,35 @@ void AppendGeneral(std::string& Out, double Value) {
   while (DigitCount > 1 && Digits[DigitCount - 1] == '0')
     --DigitCount;
 
-  if (Negative) Out += '-';
+  if (Negative) *Out++ = '-';
   if (Exponent < -5 || Exponent > 14) {
-    Out += Digits[0];
+    *Out++ = Digits[0];
     if (DigitCount > 1) {
-      Out += '.';
-      Out.append(Digits + 1, static_cast<size_t>(DigitCount - 1));
+      *Out++ = '.';
+      Out = Copy(Out, Digits + 1, DigitCount - 1);
     }
-    Out += 'E';
-    char ExpText[8];
-    auto [ExpEnd, ExpEc] = std::to_chars(ExpText, ExpText + sizeof ExpText, Exponent);
-    (void)ExpEc;
-    Out.append(ExpText, ExpEnd);
-    return;
+    *Out++ = 'E';
+    return std::to_chars(Out, Out + 8, Exponent).ptr;
   }
   if (Exponent < 0) {
-    Out += "0.";
-    Out.append(static_cast<size_t>(-Exponent - 1), '0');
-    Out.append(Digits, static_cast<size_t>(DigitCount));
-    return;
+    *Out++ = '0';
+    *Out++ = '.';
+    Out = Fill(Out, '0', -Exponent - 1);
+    return Copy(Out, Digits, DigitCount);
   }
   int IntegerDigits = Exponent + 1;
   if (DigitCount <= IntegerDigits) {
-    Out.append(Digits, static_cast<size_t>(DigitCount));
-    Out.append(static_cast<size_t>(IntegerDigits - DigitCount), '0');
-    return;
+    Out = Copy(Out, Digits, DigitCount);
+    return Fill(Out, '0', IntegerDigits - DigitCount);
   }
-  Out.append(Digits, static_cast<size_t>(IntegerDigits));
-  Out += '.';
-  Out.append(Digits + IntegerDigits, static_cast<size_t>(DigitCount - IntegerDigits));
+  Out = Copy(Out, Digits, IntegerDigits);
+  *Out++ = '.';
+  return Copy(Out, Digits + IntegerDigits, DigitCount - IntegerDigits);
+}
+
+void AppendGeneral(std::string& Out, double Value) {
+  char Buffer[kMaxGeneralLength];
+  Out.append(Buffer, WriteGeneral(Buffer, Value));
 }
 
 std::string FormatGeneral(double Value) {

@@ -46,6 +46,40 @@ void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
 }
 } // namespace
 
+char* WriteScriptString(char* Out, std::string_view Text) {
+  char Previous = '\0';
+  for (char C : Text) {
+    char Before = Previous;
+    Previous = C;
+    if (!kSpecial[static_cast<unsigned char>(C)]) {
+      *Out++ = C;
+      continue;
+    }
+    switch (C) {
+    case '\\':
+    case '"':
+      *Out++ = '\\';
+      *Out++ = C;
+      break;
+    case '\r':
+      *Out++ = '\\';
+      *Out++ = 'r';
+      break;
+    case '\n':
+      *Out++ = '\\';
+      *Out++ = 'n';
+      break;
+    case '/':
+      if (Before == '<') *Out++ = '\\'; // "</" cannot close the script element
+      *Out++ = '/';
+      break;
+    default: // "'" needs no escape in a double-quoted string
+      *Out++ = C;
+    }
+  }
+  return Out;
+}
+
 void AppendScriptString(std::string& Out, std::string_view Text) {
   AppendEscaped(Out, Text, '"');
 }

@@ -152,3 +152,14 @@ TEST(GeneralDecimalForm, AgreesWithFifteenDigitRoundingOnRandomValues) {
     ASSERT_EQ(Written, Expected) << "value " << Value << " written " << Text;
   }
 }
+
+TEST(ScriptString, WritingInPlaceGivesTheAppendedText) {
+  for (std::string_view Text :
+       {"", "plain", "a\"b\\c\r\nd", "</script>", "/x", "it's </", "<<//"}) {
+    std::string Appended;
+    AppendScriptString(Appended, Text);
+    std::string Written(2 * Text.size(), '\0');
+    Written.resize(static_cast<size_t>(WriteScriptString(Written.data(), Text) - Written.data()));
+    EXPECT_EQ(Written, Appended) << Text;
+  }
+}

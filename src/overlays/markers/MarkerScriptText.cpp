@@ -1,6 +1,7 @@
 #include "overlays/markers/MarkerScriptText.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
@@ -8,23 +9,6 @@
 namespace orvista::markers {
 
 using namespace std::string_view_literals;
-
-namespace {
-// The "#RRGGBB" of ColorToHTML, written in place: the bulk creation path builds
-// three colours per marker.
-void AppendColor(std::string& Out, TColor Color) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
-  const char Text[7] = {'#',
-                        Hex[(RGB >> 4) & 0xF],
-                        Hex[RGB & 0xF],
-                        Hex[(RGB >> 12) & 0xF],
-                        Hex[(RGB >> 8) & 0xF],
-                        Hex[(RGB >> 20) & 0xF],
-                        Hex[(RGB >> 16) & 0xF]};
-  Out.append(Text, sizeof Text);
-}
-} // namespace
 
 void AppendInteger(std::string& Out, int64_t Value) {
   char Buffer[24];
@@ -54,44 +38,95 @@ void AppendGuardedEntry(std::string& Out, std::string_view Array, int32_t Index)
   Out += ']';
 }
 
+namespace {
+// Writes into space already made: the bulk creation path builds one call per
+// marker, and appending its two dozen pieces one by one costs more than writing them.
+class TCallWriter {
+public:
+  TCallWriter(std::string& Out, size_t MaxAdded) : FOut(Out), FStart(Out.size()) {
+    Out.resize(FStart + MaxAdded);
+    FAt = Out.data() + FStart;
+  }
+  ~TCallWriter() { FOut.resize(static_cast<size_t>(FAt - FOut.data())); }
+  TCallWriter(const TCallWriter&) = delete;
+  TCallWriter& operator=(const TCallWriter&) = delete;
+
+  void Text(std::string_view Literal) {
+    std::memcpy(FAt, Literal.data(), Literal.size());
+    FAt += Literal.size();
+  }
+  void Number(double Value) { FAt = WriteGeneral(FAt, Value); }
+  void Integer(int64_t Value) { FAt = std::to_chars(FAt, FAt + 24, Value).ptr; }
+  void Boolean(bool Value) { Text(Value ? "true"sv : "false"sv); }
+  void Quoted(std::string_view Free) { FAt = WriteScriptString(FAt, Free); }
+  void Color(TColor Color) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
+    *FAt++ = '#';
+    for (int Shift : {4, 0, 12, 8, 20, 16})
+      *FAt++ = Hex[(RGB >> Shift) & 0xF];
+  }
+  // The label shows its text as HTML: a double quote goes as "&quot;".
+  void LabelText(std::string_view Label) {
+    for (;;) {
+      size_t Quote = Label.find('"');
+      FAt = WriteScriptString(FAt, Label.substr(0, Quote));
+      if (Quote == std::string_view::npos) return;
+      Text("&quot;"sv);
+      Label.remove_prefix(Quote + 1);
+    }
+  }
+
+private:
+  std::string& FOut;
+  size_t FStart;
+  char* FAt;
+};
+} // namespace
+
 void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
   const TMapLabel& Label = *Marker.MapLabel();
   const TFont& Font = *Label.Font();
-  Out += "createMapMarker(\""sv;
-  AppendGeneral(Out, Marker.Latitude());
-  Out += "\", \""sv;
-  AppendGeneral(Out, Marker.Longitude());
-  Out += "\", \""sv;
-  AppendScriptString(Out, Marker.Title());
-  Out += "\", "sv;
-  AppendBoolean(Out, Marker.Draggable());
-  Out += ", "sv;
-  AppendBoolean(Out, Marker.Visible());
-  Out += ", "sv;
-  AppendBoolean(Out, Marker.Clickable());
-  Out += ", "sv;
-  AppendBoolean(Out, Marker.Flat());
-  Out += ", "sv;
-  AppendBoolean(Out, Marker.InitialDropAnimation());
-  Out += ", \""sv;
-  AppendScriptString(Out, Marker.Icon());
-  Out += "\" , "sv;
-  AppendInteger(Out, Marker.Zindex());
-  Out += " , \""sv;
-  AppendLabelText(Out, Label.Text());
-  Out += "\", \""sv;
-  AppendColor(Out, Label.Color());
-  Out += "\", \""sv;
-  AppendColor(Out, Label.BorderColor());
-  Out += "\", "sv;
-  AppendInteger(Out, Label.Margin());
-  Out += ", \""sv;
-  AppendScriptString(Out, Font.Name());
-  Out += "\", \""sv;
-  AppendColor(Out, Font.Color());
-  Out += "\", "sv;
-  AppendInteger(Out, Font.Size());
-  Out += "  );"sv;
+  // The fixed text is under 160 characters; numbers take at most 24 each, an
+  // escaped character two, a label's double quote six.
+  size_t MaxAdded = 160 + 2 * kMaxGeneralLength + 3 * 24 + 2 * Marker.Title().size() +
+                    2 * Marker.Icon().size() + 6 * Label.Text().size() + 2 * Font.Name().size();
+  TCallWriter W(Out, MaxAdded);
+  W.Text("createMapMarker(\""sv);
+  W.Number(Marker.Latitude());
+  W.Text("\", \""sv);
+  W.Number(Marker.Longitude());
+  W.Text("\", \""sv);
+  W.Quoted(Marker.Title());
+  W.Text("\", "sv);
+  W.Boolean(Marker.Draggable());
+  W.Text(", "sv);
+  W.Boolean(Marker.Visible());
+  W.Text(", "sv);
+  W.Boolean(Marker.Clickable());
+  W.Text(", "sv);
+  W.Boolean(Marker.Flat());
+  W.Text(", "sv);
+  W.Boolean(Marker.InitialDropAnimation());
+  W.Text(", \""sv);
+  W.Quoted(Marker.Icon());
+  W.Text("\" , "sv);
+  W.Integer(Marker.Zindex());
+  W.Text(" , \""sv);
+  W.LabelText(Label.Text());
+  W.Text("\", \""sv);
+  W.Color(Label.Color());
+  W.Text("\", \""sv);
+  W.Color(Label.BorderColor());
+  W.Text("\", "sv);
+  W.Integer(Label.Margin());
+  W.Text(", \""sv);
+  W.Quoted(Font.Name());
+  W.Text("\", \""sv);
+  W.Color(Font.Color());
+  W.Text("\", "sv);
+  W.Integer(Font.Size());
+  W.Text("  );"sv);
 }
 
 } // namespace orvista::markers
