@@ -95,6 +95,7 @@ void AddModelMarkers(TOrvista* Map) {
                            {48.873792, 2.295028, "Arc de Triomphe", "Arc"}};
   for (const auto& Sight : Sights) {
     TMarker* Marker = Map->Markers()->Add(Sight.Latitude, Sight.Longitude, Sight.Title);
+    Marker->SetDraggable(true); // at form creation this only stores the value
     Marker->MapLabel()->SetText(Sight.Label);
   }
 }
@@ -170,9 +171,11 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
                                            double Lon, int32_t X, int32_t Y, TMouseButton B) {
     LogClick(Sender, Params, Lat, Lon, X, Y, B);
     if (State->AddOnClick && B == mbLeft) {
-      int Index = State->Map->Markers()->Count();
-      TMarker* Marker = State->Map->Markers()->Add(Lat, Lon, "Clicked " + std::to_string(Index));
-      (void)Marker;
+      TMarkers* Markers = State->Map->Markers();
+      int Index = Markers->Count();
+      // The full Add creates the marker in the browser with this callback's answer.
+      Markers->Add(Lat, Lon, "Clicked " + std::to_string(Index), "", true, true, true, false, true,
+                   Index);
     }
     if (B == mbRight) {
       State->Reverse->SetLatitude(Lat);
@@ -182,6 +185,18 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
         State->Log->Add("Address here: " + State->Reverse->ResultAddress()->FormattedAddress());
       else
         State->Log->Add(std::string("Reverse geocoding: ") + GeocodingResultText(Result));
+    }
+  };
+  // A dragged marker keeps its new place in the model, so a new page shows it there.
+  auto LogDragEnd = Map->OnAsyncMarkerDragEnd;
+  Map->OnAsyncMarkerDragEnd = [State, LogDragEnd](TObject* Sender, TStrings* Params,
+                                                  const std::string& Title, int32_t Id, double Lat,
+                                                  double Lon) {
+    LogDragEnd(Sender, Params, Title, Id, Lat, Lon);
+    TMarkers* Markers = State->Map->Markers();
+    if (Id >= 0 && Id < Markers->Count()) {
+      Markers->GetItem(Id)->SetLatitude(Lat);
+      Markers->GetItem(Id)->SetLongitude(Lon);
     }
   };
   auto LogMarkerClick = Map->OnAsyncMarkerClick;
