@@ -113,6 +113,10 @@ public:
   void Clear();
   void BeginUpdate();
   void EndUpdate();
+  // Makes room for Count items in all, so that adding them moves no item.
+  void ReserveItems(int Count) {
+    if (Count > 0) FItems.reserve(static_cast<size_t>(Count));
+  }
   int UpdateCount() const { return FUpdateCount; }
   TCollectionItem* Items(int Index) const;
   // Copies the items of another collection of the same kind, item by item.

@@ -61,6 +61,8 @@ size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Poi
 
 void TPolyline::DecodeValues(std::string_view s) {
   TPath* Target = FPath.get();
+  // A point takes at least two characters; most take four or more.
+  Target->ReserveItems(Target->Count() + static_cast<int>(s.size() / 4) + 1);
   Target->BeginUpdate();
   try {
     Decode(s, [Target](double Lat, double Lng) { Target->Add(Lat, Lng); });
