@@ -46,6 +46,18 @@ std::string URLEncode(std::string_view Text);
 
 // "#RRGGBB" of a colour, system colours resolved to their RGB value.
 std::string ColorToHTML(TColor Color);
+// The same appended to Out, or written at Out (room for kColorHTMLLength
+// characters) returning the end of what was written.
+inline constexpr size_t kColorHTMLLength = 7;
+void AppendColorToHTML(std::string& Out, TColor Color);
+char* WriteColorToHTML(char* Out, TColor Color);
+
+// Whole numbers and Booleans as script literals.
+inline constexpr size_t kMaxIntegerLength = 20;
+void AppendInteger(std::string& Out, int64_t Value);
+inline std::string_view BoolText(bool Value) {
+  return Value ? "true" : "false";
+}
 
 // A coordinate as a script literal, in the general decimal form.
 std::string ConvertCoordinateToString(double Value);

@@ -61,17 +61,24 @@ std::string URLEncode(std::string_view Text) {
   return Result;
 }
 
+char* WriteColorToHTML(char* Out, TColor Color) {
+  return platform::WriteColorHex(Out, Color);
+}
+
+void AppendColorToHTML(std::string& Out, TColor Color) {
+  char Text[kColorHTMLLength];
+  Out.append(Text, WriteColorToHTML(Text, Color));
+}
+
 std::string ColorToHTML(TColor Color) {
-  auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
-  char Text[8] = {'#',
-                  kHex[(RGB >> 4) & 0xF],
-                  kHex[RGB & 0xF],
-                  kHex[(RGB >> 12) & 0xF],
-                  kHex[(RGB >> 8) & 0xF],
-                  kHex[(RGB >> 20) & 0xF],
-                  kHex[(RGB >> 16) & 0xF],
-                  '\0'};
-  return std::string(Text, 7);
+  std::string Text;
+  AppendColorToHTML(Text, Color);
+  return Text;
+}
+
+void AppendInteger(std::string& Out, int64_t Value) {
+  char Digits[kMaxIntegerLength];
+  Out.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
 }
 
 namespace {

@@ -13,40 +13,9 @@ constexpr auto kSpecial = [] {
   return Table;
 }();
 
-// Copies the runs between characters that need escaping in one piece each.
-void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
-  size_t Run = 0;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    char C = Text[I];
-    if (!kSpecial[static_cast<unsigned char>(C)]) continue;
-    const char* Escape;
-    switch (C) {
-    case '\\':
-      Escape = "\\\\";
-      break;
-    case '\r':
-      Escape = "\\r";
-      break;
-    case '\n':
-      Escape = "\\n";
-      break;
-    case '/':
-      if (I == 0 || Text[I - 1] != '<') continue;
-      Escape = "\\/";
-      break;
-    default:
-      if (C != Quote) continue;
-      Escape = Quote == '"' ? "\\\"" : "\\'";
-    }
-    Out.append(Text, Run, I - Run);
-    Out += Escape;
-    Run = I + 1;
-  }
-  Out.append(Text, Run, Text.size() - Run);
-}
-} // namespace
-
-char* WriteScriptString(char* Out, std::string_view Text) {
+// The one escaping routine of both kinds of string. Out has room for twice
+// Text's length: every character becomes at most two.
+char* WriteEscaped(char* Out, std::string_view Text, char Quote) {
   char Previous = '\0';
   for (char C : Text) {
     char Before = Previous;
@@ -57,7 +26,6 @@ char* WriteScriptString(char* Out, std::string_view Text) {
     }
     switch (C) {
     case '\\':
-    case '"':
       *Out++ = '\\';
       *Out++ = C;
       break;
@@ -73,11 +41,24 @@ char* WriteScriptString(char* Out, std::string_view Text) {
       if (Before == '<') *Out++ = '\\'; // "</" cannot close the script element
       *Out++ = '/';
       break;
-    default: // "'" needs no escape in a double-quoted string
+    default: // a quote: escaped only when it is the string's own
+      if (C == Quote) *Out++ = '\\';
       *Out++ = C;
     }
   }
   return Out;
+}
+
+void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
+  size_t Start = Out.size();
+  Out.resize(Start + 2 * Text.size());
+  char* End = WriteEscaped(Out.data() + Start, Text, Quote);
+  Out.resize(static_cast<size_t>(End - Out.data()));
+}
+} // namespace
+
+char* WriteScriptString(char* Out, std::string_view Text) {
+  return WriteEscaped(Out, Text, '"');
 }
 
 void AppendScriptString(std::string& Out, std::string_view Text) {

@@ -15,11 +15,6 @@ void AppendQuoted(std::string& Out, std::string_view Text) {
   Out += '"';
 }
 
-void AppendDecimal(std::string& Out, unsigned Value) {
-  if (Value >= 10) Out += static_cast<char>('0' + Value / 10);
-  Out += static_cast<char>('0' + Value % 10);
-}
-
 // The state record's writer. Values go into the record as the browser writes
 // them, except that "%" and "^" are escaped ("%25", "%5E"): a marker title may
 // hold a "^", which would otherwise split its field and shift every field after it.
@@ -58,22 +53,18 @@ void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::T
   Out += "function ";
   Out += H;
   Out += "External";
-  // The error event's bridge function keeps its historical name.
-  Out += E.Name == "OrvistaError" ? std::string_view("ZAverError") : E.Name;
+  Out += E.CallBack;
   Out += '(';
   Out += E.Params;
   Out += ") {";
   AppendChangeNotice(Out, H);
   for (uint8_t I = 0; I < E.WriteCount; ++I) {
     Out += "setHI(";
-    AppendDecimal(Out, E.Writes[I].Field);
+    AppendInteger(Out, E.Writes[I].Field);
     Out += ", ";
     Out += E.Writes[I].Param;
     Out += ");";
   }
-  // A map click reports the left button: its listener gives none, and a button
-  // left over from an earlier overlay or right click would be wrong.
-  if (E.SetsSyncStarted && E.Name == "MapClick") Out += "setHI(10, 0);";
   const TStrings* Script = Map.ClientEvents()->List(E.ScriptList);
   for (int I = 0; I < Script->Count(); ++I) {
     Out += Script->Strings(I);

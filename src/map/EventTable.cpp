@@ -37,7 +37,10 @@ TClientEvent Submitting(std::string_view Name, TScriptEvent List, std::string_vi
 
 const std::array<TClientEvent, 38> kClientEvents = [] {
   std::array<TClientEvent, 38> T{};
-  T[0] = Submitting("MapClick", seMapClick, "lat, lon, x, y", kPointer, 4,
+  // A map click also reports the left button: its listener gives none, and a
+  // button left over from an earlier overlay or right click would be wrong.
+  T[0] = Submitting("MapClick", seMapClick, "lat, lon, x, y",
+                    W({{0, "lat"}, {1, "lon"}, {17, "x"}, {18, "y"}, {10, "0"}}), 5,
                     ASSIGNED(OnAsyncMapClick), ASSIGNED(OnMapClick), "mapclick");
   T[0].SetsSyncStarted = true;
   T[1] = Submitting("MapDblClick", seMapDblClick, "lat, lon, x, y", kPointer, 4,

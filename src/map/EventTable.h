@@ -31,7 +31,7 @@ struct TClientEvent {
   THandlerTest AsyncAssigned;  // null: the callback is always raised
   THandlerTest SyncAssigned;   // null: the event never submits
   std::string_view SubmitName; // the submit parameter, E in lower case
-  std::string_view CallBack;   // the handler name after the HTML name and "."
+  std::string_view CallBack;   // names the callback ("DoOnAsync" + it) and bridge ("External" + it)
   TMoveGuard Guard;
   bool SetsSyncStarted; // map click and double click
 };

@@ -1,7 +1,5 @@
 // The full render: callbacks registered, the start-up call, and the SPAN with the
 // state field, the filled page template and the event bridge script.
-#include <charconv>
-
 #include "map/EventTable.h"
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
@@ -13,27 +11,14 @@ namespace orvista {
 namespace {
 using detail::TPlaceholder;
 
-std::string_view BoolText(bool Value) {
-  return Value ? "true" : "false";
-}
-
-// A control position's script name; outside the table, the first position.
-std::string_view Position(TControlPosition Value) {
-  std::string_view Name = ControlPositionScriptName(Value);
-  return Name.empty() ? ControlPositionScriptName(cpTopRight) : Name;
-}
-
 // A script name, or the default's name for a value outside its table (which only
 // a cast can produce): an empty name would leave the page's script unparsable.
 std::string_view NameOr(std::string_view Name, std::string_view Default) {
   return Name.empty() ? Default : Name;
 }
 
-void AppendUnsigned(std::string& Out, unsigned Value) {
-  char Buffer[12];
-  auto [End, Ec] = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  (void)Ec;
-  Out.append(Buffer, End);
+std::string_view Position(TControlPosition Value) {
+  return NameOr(ControlPositionScriptName(Value), "TOP_RIGHT");
 }
 
 // A setting written into an attribute: quotes and angle brackets could end it.
@@ -60,7 +45,7 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   T[detail::phLatitude] = V.Latitude;
   AppendGeneral(V.Longitude, M.DefaultLongitude());
   T[detail::phLongitude] = V.Longitude;
-  AppendUnsigned(V.Zoom, M.ZoomMap());
+  AppendInteger(V.Zoom, M.ZoomMap());
   T[detail::phZoom] = V.Zoom;
   T[detail::phControlsType] = NameOr(ControlsTypeScriptName(C.ControlsType()), "DEFAULT");
   T[detail::phDraggable] = BoolText(M.Draggable());
@@ -162,7 +147,7 @@ std::string TOrvista::InitialStateRecord() const {
   Out += '^';
   AppendStateNumber(Out, FMapOptions->DefaultLongitude(), Separator);
   Out += "^0^0^0^0^0^0^0^0^0^^";
-  AppendUnsigned(Out, FMapOptions->ZoomMap());
+  AppendInteger(Out, FMapOptions->ZoomMap());
   Out += '^';
   AppendStateNumber(Out, FStreetViewOptions->DefaultLatitude(), Separator);
   Out += '^';

@@ -2,6 +2,8 @@
 // map starts with the control's map variable, HTML name + "map".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,10 @@ inline std::string SetMapFlagScript(const platform::TIWControl* Orvista, std::st
   return Script;
 }
 
-inline std::string_view BoolText(bool Value) {
-  return Value ? "true" : "false";
+// The script name at Value's ordinal, or empty for a value outside the table.
+template <std::size_t N>
+std::string_view ScriptNameAt(const std::array<std::string_view, N>& Names, unsigned Value) {
+  return Value < N ? Names[Value] : std::string_view();
 }
 
 } // namespace orvista::options

@@ -3,17 +3,13 @@
 // setters' scripts, so both always agree.
 #include <array>
 
+#include "options/OptionScript.h"
+
 #include "orvista/IWOrvista.h"
 
 namespace orvista {
 
 namespace {
-
-// The name at Value's ordinal, or empty for a value outside the table.
-template <std::size_t N>
-std::string_view NameAt(const std::array<std::string_view, N>& Names, unsigned Value) {
-  return Value < N ? Names[Value] : std::string_view();
-}
 
 constexpr std::array<std::string_view, 4> kMapTypeNames = {"ROADMAP", "SATELLITE", "HYBRID",
                                                            "TERRAIN"};
@@ -25,19 +21,19 @@ constexpr std::array<std::string_view, 3> kWindSpeedNames = {"KILOMETERS_PER_HOU
 } // namespace
 
 std::string_view MapTypeScriptName(TMapType Value) {
-  return NameAt(kMapTypeNames, Value);
+  return options::ScriptNameAt(kMapTypeNames, Value);
 }
 
 std::string_view TemperatureScriptName(TWeatherTemperatures Value) {
-  return NameAt(kTemperatureNames, Value);
+  return options::ScriptNameAt(kTemperatureNames, Value);
 }
 
 std::string_view LabelColorScriptName(TWeatherLabelColor Value) {
-  return NameAt(kLabelColorNames, Value);
+  return options::ScriptNameAt(kLabelColorNames, Value);
 }
 
 std::string_view WindSpeedScriptName(TWeatherWindSpeed Value) {
-  return NameAt(kWindSpeedNames, Value);
+  return options::ScriptNameAt(kWindSpeedNames, Value);
 }
 
 } // namespace orvista

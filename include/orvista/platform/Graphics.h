@@ -70,6 +70,10 @@ inline constexpr TColor clDefault = 0x20000000;
 // classic light desktop scheme); every other value comes back unchanged.
 TColor ColorToRGB(TColor Color);
 
+// Writes "#RRGGBB" of a colour (system colours resolved) at Out, which has room
+// for seven characters, and returns the end of what it wrote.
+char* WriteColorHex(char* Out, TColor Color);
+
 // A font: face name, size in points, colour.
 class TFont : public TPersistent {
 public:

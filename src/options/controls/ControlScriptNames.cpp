@@ -2,16 +2,13 @@
 // same tables fill the page template and the setters' scripts.
 #include <array>
 
+#include "options/OptionScript.h"
+
 #include "orvista/IWOrvistaControls.h"
 
 namespace orvista {
 
 namespace {
-
-template <std::size_t N>
-std::string_view NameAt(const std::array<std::string_view, N>& Names, unsigned Value) {
-  return Value < N ? Names[Value] : std::string_view();
-}
 
 constexpr std::array<std::string_view, 12> kPositionNames = {
     "TOP_RIGHT",   "TOP_LEFT",    "TOP_CENTER", "BOTTOM_RIGHT", "BOTTOM_LEFT",  "BOTTOM_CENTER",
@@ -25,19 +22,19 @@ constexpr std::array<std::string_view, 4> kControlsTypeNames = {"DEFAULT", "ANDR
 } // namespace
 
 std::string_view ControlPositionScriptName(TControlPosition Value) {
-  return NameAt(kPositionNames, Value);
+  return options::ScriptNameAt(kPositionNames, Value);
 }
 
 std::string_view ZoomStyleScriptName(TZoomStyle Value) {
-  return NameAt(kZoomStyleNames, Value);
+  return options::ScriptNameAt(kZoomStyleNames, Value);
 }
 
 std::string_view MapTypeStyleScriptName(TMapTypeStyle Value) {
-  return NameAt(kMapTypeStyleNames, Value);
+  return options::ScriptNameAt(kMapTypeStyleNames, Value);
 }
 
 std::string_view ControlsTypeScriptName(TControlsType Value) {
-  return NameAt(kControlsTypeNames, Value);
+  return options::ScriptNameAt(kControlsTypeNames, Value);
 }
 
 } // namespace orvista

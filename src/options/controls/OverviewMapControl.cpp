@@ -13,7 +13,7 @@ void TOverviewMapControl::SetOpen(bool Value) {
   FOpen = Value;
   TOrvista* Orvista = controls::CheckedOrvista(FOrvista);
   Orvista->ExecJScript(controls::NestedOptionScript(Orvista, "overviewMapControlOptions",
-                                                    "opened: ", options::BoolText(Value)));
+                                                    "opened: ", BoolText(Value)));
 }
 
 void TOverviewMapControl::Assign(const TPersistent* Source) {

@@ -1,4 +1,5 @@
 // The text label drawn above a marker.
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "overlays/markers/MarkerScriptText.h"
 
@@ -40,12 +41,12 @@ void TMapLabel::SetText(const std::string& Value) {
   std::string Script;
   Script.reserve(96 + FText.size());
   Script += "if (";
-  markers::AppendInteger(Script, Index);
+  AppendInteger(Script, Index);
   Script += "<alllabels.length) { alllabels[";
-  markers::AppendInteger(Script, Index);
+  AppendInteger(Script, Index);
   Script += FText.empty() ? "].hide();" : "].show();";
   Script += " alllabels[";
-  markers::AppendInteger(Script, Index);
+  AppendInteger(Script, Index);
   Script += "].setText(\"";
   markers::AppendLabelText(Script, FText);
   Script += "\"); }";

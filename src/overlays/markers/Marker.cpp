@@ -129,7 +129,7 @@ void TMarker::SetZindex(int32_t Value) {
   Script.reserve(64);
   markers::AppendGuardedEntry(Script, "allmarkers", Index());
   Script += ".setZIndex(";
-  markers::AppendInteger(Script, Value);
+  AppendInteger(Script, Value);
   Script += ");";
   SendScript(Script);
 }

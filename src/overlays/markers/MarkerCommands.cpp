@@ -15,7 +15,7 @@ std::string IndexCall(std::string_view Function, int32_t Id) {
   Script.reserve(Function.size() + 16);
   Script += Function;
   Script += '(';
-  markers::AppendInteger(Script, Id);
+  AppendInteger(Script, Id);
   Script += ");";
   return Script;
 }
@@ -52,7 +52,7 @@ bool TOrvista::OpenMarkerInfoWindowHtml(int32_t Id, const std::string& HtmlText)
   std::string Script;
   Script.reserve(48 + HtmlText.size());
   Script += "openMarkerInfoWindowHtml(";
-  markers::AppendInteger(Script, Id);
+  AppendInteger(Script, Id);
   Script += ",\"";
   AppendScriptString(Script, HtmlText);
   Script += "\");";

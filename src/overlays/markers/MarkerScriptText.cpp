@@ -10,20 +10,26 @@ namespace orvista::markers {
 
 using namespace std::string_view_literals;
 
-void AppendInteger(std::string& Out, int64_t Value) {
-  char Buffer[24];
-  auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  Out.append(Buffer, Result.ptr);
-}
-
-void AppendLabelText(std::string& Out, std::string_view Text) {
+namespace {
+// The label shows its text as HTML: a double quote goes as "&quot;", the rest as a
+// script string. Out has room for six times Text's length.
+char* WriteLabelText(char* Out, std::string_view Text) {
   for (;;) {
     size_t Quote = Text.find('"');
-    AppendScriptString(Out, Text.substr(0, Quote));
-    if (Quote == std::string_view::npos) return;
-    Out += "&quot;";
+    Out = WriteScriptString(Out, Text.substr(0, Quote));
+    if (Quote == std::string_view::npos) return Out;
+    std::memcpy(Out, "&quot;", 6);
+    Out += 6;
     Text.remove_prefix(Quote + 1);
   }
+}
+} // namespace
+
+void AppendLabelText(std::string& Out, std::string_view Text) {
+  size_t Start = Out.size();
+  Out.resize(Start + 6 * Text.size());
+  char* End = WriteLabelText(Out.data() + Start, Text);
+  Out.resize(static_cast<size_t>(End - Out.data()));
 }
 
 void AppendGuardedEntry(std::string& Out, std::string_view Array, int32_t Index) {
@@ -56,26 +62,11 @@ public:
     FAt += Literal.size();
   }
   void Number(double Value) { FAt = WriteGeneral(FAt, Value); }
-  void Integer(int64_t Value) { FAt = std::to_chars(FAt, FAt + 24, Value).ptr; }
-  void Boolean(bool Value) { Text(Value ? "true"sv : "false"sv); }
+  void Integer(int64_t Value) { FAt = std::to_chars(FAt, FAt + kMaxIntegerLength, Value).ptr; }
+  void Boolean(bool Value) { Text(BoolText(Value)); }
   void Quoted(std::string_view Free) { FAt = WriteScriptString(FAt, Free); }
-  void Color(TColor Color) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    auto RGB = static_cast<uint32_t>(platform::ColorToRGB(Color));
-    *FAt++ = '#';
-    for (int Shift : {4, 0, 12, 8, 20, 16})
-      *FAt++ = Hex[(RGB >> Shift) & 0xF];
-  }
-  // The label shows its text as HTML: a double quote goes as "&quot;".
-  void LabelText(std::string_view Label) {
-    for (;;) {
-      size_t Quote = Label.find('"');
-      FAt = WriteScriptString(FAt, Label.substr(0, Quote));
-      if (Quote == std::string_view::npos) return;
-      Text("&quot;"sv);
-      Label.remove_prefix(Quote + 1);
-    }
-  }
+  void Color(TColor Color) { FAt = WriteColorToHTML(FAt, Color); }
+  void LabelText(std::string_view Label) { FAt = WriteLabelText(FAt, Label); }
 
 private:
   std::string& FOut;
@@ -87,10 +78,11 @@ private:
 void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
   const TMapLabel& Label = *Marker.MapLabel();
   const TFont& Font = *Label.Font();
-  // The fixed text is under 160 characters; numbers take at most 24 each, an
-  // escaped character two, a label's double quote six.
-  size_t MaxAdded = 160 + 2 * kMaxGeneralLength + 3 * 24 + 2 * Marker.Title().size() +
-                    2 * Marker.Icon().size() + 6 * Label.Text().size() + 2 * Font.Name().size();
+  // The fixed text is under 140 characters; numbers and colours take at most their
+  // maximum lengths, an escaped character two, a label's double quote six.
+  size_t MaxAdded = 140 + 2 * kMaxGeneralLength + 3 * kMaxIntegerLength + 3 * kColorHTMLLength +
+                    2 * Marker.Title().size() + 2 * Marker.Icon().size() + 6 * Label.Text().size() +
+                    2 * Font.Name().size();
   TCallWriter W(Out, MaxAdded);
   W.Text("createMapMarker(\""sv);
   W.Number(Marker.Latitude());

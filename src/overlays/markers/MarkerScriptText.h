@@ -12,11 +12,6 @@ class TMarker;
 
 namespace markers {
 
-void AppendInteger(std::string& Out, int64_t Value);
-inline void AppendBoolean(std::string& Out, bool Value) {
-  Out += Value ? "true" : "false";
-}
-
 // A label text as the inside of a script string: each double quote becomes "&quot;"
 // (the browser shows the text as HTML), the rest is escaped as a script string.
 void AppendLabelText(std::string& Out, std::string_view Text);

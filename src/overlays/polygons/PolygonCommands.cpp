@@ -1,7 +1,7 @@
 // The map control's polygon commands.
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaPolygons.h"
-#include "overlays/polygons/OverlayScriptText.h"
 #include "overlays/polygons/PolygonScript.h"
 #include <utility>
 
@@ -22,7 +22,7 @@ bool TOrvista::DeleteMapPolygon(int32_t Id) {
   std::string Script;
   Script.reserve(32);
   Script += "deleteMapPolygon(";
-  overlay_script::AppendInteger(Script, Id);
+  AppendInteger(Script, Id);
   Script += ");";
   return ExecJScript(std::move(Script));
 }

@@ -3,12 +3,10 @@
 #include "overlays/polygons/PolygonScript.h"
 
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaPolygons.h"
-#include "overlays/polygons/OverlayScriptText.h"
 
 namespace orvista {
-
-using namespace overlay_script;
 
 namespace {
 
@@ -39,9 +37,9 @@ void AppendPaths(std::string& Out, const TMapPolygon& Polygon) {
     if (I > 0) Out += ',';
     const TPathItem& Point = *Path.GetItem(I);
     Out += "new google.maps.LatLng(";
-    AppendCoordinate(Out, Point.Latitude());
+    AppendGeneral(Out, Point.Latitude());
     Out += ", ";
-    AppendCoordinate(Out, Point.Longitude());
+    AppendGeneral(Out, Point.Longitude());
     Out += ')';
   }
   Out += ']';
@@ -57,43 +55,43 @@ void AppendMapPolygonCall(std::string& Out, const TMapPolygon& Polygon, bool Upd
   } else {
     Out += "createMapPolygon(";
   }
-  AppendBoolean(Out, Polygon.Clickable());
+  Out += BoolText(Polygon.Clickable());
   Out += ", ";
-  AppendBoolean(Out, Polygon.Editable());
+  Out += BoolText(Polygon.Editable());
   Out += ", ";
   AppendPaths(Out, Polygon);
   Out += ", \"";
-  AppendColor(Out, Polygon.BackgroundColor());
+  AppendColorToHTML(Out, Polygon.BackgroundColor());
   Out += "\", \"";
-  AppendColor(Out, Polygon.BorderColor());
+  AppendColorToHTML(Out, Polygon.BorderColor());
   Out += "\", ";
   AppendInteger(Out, Polygon.BorderWidth());
   Out += ", ";
-  AppendOpacity(Out, Polygon.BackgroundOpacity());
+  Out += Convert255To1(Polygon.BackgroundOpacity());
   Out += " , ";
-  AppendOpacity(Out, Polygon.BorderOpacity());
+  Out += Convert255To1(Polygon.BorderOpacity());
   Out += " , ";
-  AppendBoolean(Out, Polygon.Visible());
+  Out += BoolText(Polygon.Visible());
   Out += ", ";
-  AppendBoolean(Out, Polygon.Geodesic());
+  Out += BoolText(Polygon.Geodesic());
   Out += ", ";
   AppendInteger(Out, Polygon.Zindex());
   Out += ", \"";
   Out += TypeName(Polygon.PolygonType());
   Out += "\", ";
-  AppendCoordinate(Out, Polygon.Center()->Latitude());
+  AppendGeneral(Out, Polygon.Center()->Latitude());
   Out += ", ";
-  AppendCoordinate(Out, Polygon.Center()->Longitude());
+  AppendGeneral(Out, Polygon.Center()->Longitude());
   Out += ", ";
   AppendInteger(Out, Polygon.Radius());
   Out += ", ";
-  AppendCoordinate(Out, Polygon.Bounds()->NorthEast()->Latitude());
+  AppendGeneral(Out, Polygon.Bounds()->NorthEast()->Latitude());
   Out += ", ";
-  AppendCoordinate(Out, Polygon.Bounds()->NorthEast()->Longitude());
+  AppendGeneral(Out, Polygon.Bounds()->NorthEast()->Longitude());
   Out += ", ";
-  AppendCoordinate(Out, Polygon.Bounds()->SouthWest()->Latitude());
+  AppendGeneral(Out, Polygon.Bounds()->SouthWest()->Latitude());
   Out += ", ";
-  AppendCoordinate(Out, Polygon.Bounds()->SouthWest()->Longitude());
+  AppendGeneral(Out, Polygon.Bounds()->SouthWest()->Longitude());
   Out += ");";
 }
 

@@ -1,7 +1,7 @@
 // The map control's polyline commands.
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaPolylines.h"
-#include "overlays/polygons/OverlayScriptText.h"
 #include "overlays/polyline_commands/PolylineScript.h"
 #include <utility>
 
@@ -22,7 +22,7 @@ bool TOrvista::DeleteMapPolyline(int32_t Id) {
   std::string Script;
   Script.reserve(32);
   Script += "deleteMapPolyline(";
-  overlay_script::AppendInteger(Script, Id);
+  AppendInteger(Script, Id);
   Script += ");";
   return ExecJScript(std::move(Script));
 }

@@ -3,12 +3,10 @@
 #include "overlays/polyline_commands/PolylineScript.h"
 
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaPolylines.h"
-#include "overlays/polygons/OverlayScriptText.h"
 
 namespace orvista {
-
-using namespace overlay_script;
 
 namespace {
 
@@ -50,7 +48,7 @@ void AppendIcons(std::string& Out, const TSymbols& Icons) {
     Out += "{ icon: { path:";
     Out += SymbolPathName(Symbol.SymbolType());
     Out += "}, fixedRotation: ";
-    AppendBoolean(Out, Symbol.FixedRotation());
+    Out += BoolText(Symbol.FixedRotation());
     Out += ", repeat: \"";
     AppendInteger(Out, Symbol.RepeatValue());
     Out += DistanceUnit(Symbol.RepeatType());
@@ -68,9 +66,9 @@ void AppendPath(std::string& Out, const TPath& Path) {
     if (I > 0) Out += ',';
     const TPathItem& Point = *Path.GetItem(I);
     Out += "g(";
-    AppendCoordinate(Out, Point.Latitude());
+    AppendGeneral(Out, Point.Latitude());
     Out += ',';
-    AppendCoordinate(Out, Point.Longitude());
+    AppendGeneral(Out, Point.Longitude());
     Out += ')';
   }
   Out += ']';
@@ -86,23 +84,23 @@ void AppendMapPolylineCall(std::string& Out, const TPolyline& Polyline, bool Upd
   } else {
     Out += "createMapPolyline(";
   }
-  AppendBoolean(Out, Polyline.Clickable());
+  Out += BoolText(Polyline.Clickable());
   Out += ", ";
-  AppendBoolean(Out, Polyline.Editable());
+  Out += BoolText(Polyline.Editable());
   Out += ", ";
   AppendIcons(Out, *Polyline.Icons());
   Out += ", ";
   AppendPath(Out, *Polyline.Path());
   Out += ", \"";
-  AppendColor(Out, Polyline.Color());
+  AppendColorToHTML(Out, Polyline.Color());
   Out += "\", ";
   AppendInteger(Out, Polyline.Width());
   Out += ", ";
-  AppendOpacity(Out, Polyline.Opacity());
+  Out += Convert255To1(Polyline.Opacity());
   Out += " , ";
-  AppendBoolean(Out, Polyline.Visible());
+  Out += BoolText(Polyline.Visible());
   Out += ", ";
-  AppendBoolean(Out, Polyline.Geodesic());
+  Out += BoolText(Polyline.Geodesic());
   Out += ", ";
   AppendInteger(Out, Polyline.Zindex());
   Out += ");";

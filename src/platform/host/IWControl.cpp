@@ -18,16 +18,8 @@ bool IsValidHTMLName(std::string_view AName) {
 
 std::string WebColorToCSS(TColor AColor) {
   if (AColor == clNone || AColor == clDefault) return {};
-  auto RGB = static_cast<uint32_t>(ColorToRGB(AColor));
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  const uint8_t Channels[3] = {static_cast<uint8_t>(RGB & 0xFF), static_cast<uint8_t>(RGB >> 8),
-                               static_cast<uint8_t>(RGB >> 16)};
-  std::string Text = "#";
-  for (uint8_t Channel : Channels) {
-    Text += Digits[Channel >> 4];
-    Text += Digits[Channel & 15];
-  }
-  return Text;
+  char Text[7];
+  return std::string(Text, WriteColorHex(Text, AColor));
 }
 
 std::string TIWHTMLControlImplementation::GetIWCLName() const {

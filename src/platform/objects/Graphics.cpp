@@ -51,6 +51,15 @@ TColor ColorToRGB(TColor Color) {
   return Color;
 }
 
+char* WriteColorHex(char* Out, TColor Color) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  auto RGB = static_cast<uint32_t>(ColorToRGB(Color));
+  *Out++ = '#';
+  for (int Shift : {4, 0, 12, 8, 20, 16}) // red, green, blue: high digit first
+    *Out++ = Hex[(RGB >> Shift) & 0xF];
+  return Out;
+}
+
 void TFont::Assign(const TPersistent* Source) {
   if (auto* Other = dynamic_cast<const TFont*>(Source)) {
     FName = Other->FName;
