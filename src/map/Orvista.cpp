@@ -12,18 +12,9 @@ namespace orvista {
 
 TOrvista::TOrvista(TComponent* AOwner)
     : TIWControl(AOwner), FRenderCache(std::make_unique<TRenderCache>()) {
-  FLatitude = 0;
-  FLongitude = 0;
-  FNewMapType = 0;
+  // The state fields start at their declared values (all zero, left button,
+  // no error); the owned objects follow in their fixed order.
   FBounds = std::make_unique<TBounds>();
-  FErrorType = etZAverProblem;
-  FX = 0;
-  FY = 0;
-  FButton = mbLeft;
-  FNewLevel = 0;
-  FMarkerTitle.clear();
-  FIdMarker = FIdPolygon = FIdPolyline = 0;
-  FCaption.clear();
   FMapOptions = std::make_unique<TMapOptions>(this);
   FStreetViewOptions = std::make_unique<TStreetViewOptions>(this);
   FControlsOptions = std::make_unique<TControlsOptions>(this);
@@ -34,7 +25,6 @@ TOrvista::TOrvista(TComponent* AOwner)
   FMarkers = std::make_unique<TMarkers>(this);
   FPolylines = std::make_unique<TPolylines>(this);
   FPolygons = std::make_unique<TPolygons>(this);
-  bLaunchFinish = false;
   SetWidth(100);
   SetHeight(100);
   SetWidth(400);
