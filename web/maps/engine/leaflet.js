@@ -1,0 +1,112 @@
+/*
+ * Orvista local maps engine: Leaflet set-up: drag fixes, the grid background, coordinate conversion, tile setting.
+ */
+(function (engine) {
+  'use strict';
+
+  var L = window.L;
+  var maps = window.google.maps;
+  var event = maps.event;
+  var loaderInfo = engine.loaderInfo;
+  var LatLng = engine.LatLng;
+
+  var leafletBase = loaderInfo.leafletBase;
+  var GridBackground = null;
+
+  function ensureLeaflet() {
+    L = window.L;
+    if (!L || !L.Map) {
+      throw new Error('Orvista maps engine: Leaflet is not loaded (expected at ' + leafletBase + 'leaflet.js)');
+    }
+    if (GridBackground) return;
+    L.Icon.Default.prototype.options.imagePath = leafletBase + 'images/';
+    // Private fields of L.Draggable: Leaflet offers no hook into the steps of a drag.
+    // Leaflet applies drag moves on the next animation frame and drops the pending
+    // one on release, so a quick drag would end short of the pointer. Apply it first:
+    // a dragged marker (or the map) ends where the pointer was released.
+    // Leaflet also re-bases a drag on its first move, which loses that first step;
+    // keep the press point instead, so the dragged thing stays under the pointer.
+    var onMove = L.Draggable.prototype._onMove;
+    if (typeof onMove === 'function') {
+      L.Draggable.prototype._onMove = function (e) {
+        var wasMoved = this._moved;
+        onMove.call(this, e);
+        if (!wasMoved && this._moved && this._newPos && this._startPos) {
+          var offset = this._newPos.subtract(this._startPos);
+          this._startPos = this._newPos;
+          this._newPos = this._startPos.add(offset);
+        }
+      };
+    }
+    var finishDrag = L.Draggable.prototype.finishDrag;
+    if (typeof finishDrag === 'function' && typeof L.Draggable.prototype._updatePosition === 'function') {
+      L.Draggable.prototype.finishDrag = function () {
+        if (this._moved && this._moving && this._newPos && this._element &&
+            !this._newPos.equals(L.DomUtil.getPosition(this._element))) {
+          L.Util.cancelAnimFrame(this._animRequest);
+          this._updatePosition();
+        }
+        return finishDrag.apply(this, arguments);
+      };
+    }
+    // The background drawn when no tile server is configured: one canvas per tile,
+    // tinted by map type, with a light grid so that panning is visible.
+    GridBackground = L.GridLayer.extend({
+      createTile: function (coords) {
+        var tile = document.createElement('canvas');
+        var size = this.getTileSize();
+        tile.width = size.x;
+        tile.height = size.y;
+        var c = tile.getContext('2d');
+        var scheme = GRID_SCHEMES[this.options.mapTypeId] || GRID_SCHEMES.roadmap;
+        c.fillStyle = scheme.fill;
+        c.fillRect(0, 0, size.x, size.y);
+        c.strokeStyle = scheme.minor;
+        c.lineWidth = 1;
+        for (var i = 64; i < size.x; i += 64) {
+          c.beginPath(); c.moveTo(i + 0.5, 0); c.lineTo(i + 0.5, size.y); c.stroke();
+          c.beginPath(); c.moveTo(0, i + 0.5); c.lineTo(size.x, i + 0.5); c.stroke();
+        }
+        c.strokeStyle = scheme.major;
+        c.strokeRect(0.5, 0.5, size.x - 1, size.y - 1);
+        c.fillStyle = scheme.text;
+        c.font = '10px sans-serif';
+        c.fillText(coords.z + '/' + coords.x + '/' + coords.y, 6, 14);
+        return tile;
+      }
+    });
+  }
+
+  var GRID_SCHEMES = {
+    roadmap: { fill: '#f4f2ee', minor: 'rgba(0,0,0,0.05)', major: 'rgba(0,0,0,0.12)', text: 'rgba(0,0,0,0.25)' },
+    satellite: { fill: '#2f3b33', minor: 'rgba(255,255,255,0.06)', major: 'rgba(255,255,255,0.14)', text: 'rgba(255,255,255,0.3)' },
+    hybrid: { fill: '#34403a', minor: 'rgba(255,255,160,0.10)', major: 'rgba(255,255,160,0.22)', text: 'rgba(255,255,255,0.35)' },
+    terrain: { fill: '#e6ecd6', minor: 'rgba(60,80,20,0.07)', major: 'rgba(60,80,20,0.16)', text: 'rgba(0,0,0,0.25)' }
+  };
+
+  // Whether a Leaflet map has its first view (Leaflet keeps that private; its "load"
+  // event tells it once). Projections and bounds exist only from then on.
+  var mapsWithView = new WeakSet();
+  function watchView(lmap) { lmap.once('load', function () { mapsWithView.add(lmap); }); }
+  function hasView(lmap) { return mapsWithView.has(lmap); }
+
+  function toL(latLng) { return L.latLng(latLng.lat(), latLng.lng()); }
+  function fromL(ll) { return new LatLng(ll.lat, ll.lng); }
+
+  function tileSetting(mapTypeId) {
+    var t = window.ORVISTA_TILE_URL !== undefined && window.ORVISTA_TILE_URL !== null ?
+      window.ORVISTA_TILE_URL : loaderInfo.params.tiles;
+    if (!t) return null;
+    if (typeof t === 'string') return t;
+    return t[mapTypeId] || t.roadmap || t['default'] || null;
+  }
+
+  engine.leafletBase = leafletBase;
+  engine.ensureLeaflet = ensureLeaflet;
+  engine.gridBackground = function (options) { return new GridBackground(options); };
+  engine.watchView = watchView;
+  engine.hasView = hasView;
+  engine.toL = toL;
+  engine.fromL = fromL;
+  engine.tileSetting = tileSetting;
+})(window.google.maps.__modules);
