@@ -78,12 +78,17 @@ inline constexpr size_t kMaxGeneralLength = 24;
 char* WriteGeneral(char* Out, double Value);
 
 // Free text as the inside of a double-quoted script string: backslash doubled,
-// double quote preceded by a backslash, CR and LF as "\r" and "\n". A "</" is
-// written "<\/" so that a text can never close the script element around it.
+// double quote preceded by a backslash, CR and LF as "\r" and "\n", every other
+// control character (U+0000 to U+001F, U+007F) and U+2028/U+2029 as "\u" and four
+// hex digits, so that the text is a valid string in the script and in the XML answer
+// of a callback. A "</" is written "<\/" so that a text can never close the script
+// element around it.
 std::string ScriptString(std::string_view Text);
 void AppendScriptString(std::string& Out, std::string_view Text);
-// Writes the escaped text at Out, which has room for twice Text's length, and
-// returns the end of what it wrote.
+// The most bytes one byte of text can take as a script string ("\u0001").
+inline constexpr size_t kScriptStringGrowth = 6;
+// Writes the escaped text at Out, which has room for kScriptStringGrowth times
+// Text's length, and returns the end of what it wrote.
 char* WriteScriptString(char* Out, std::string_view Text);
 // The same for a single-quoted script string (the single quote is escaped instead).
 std::string SingleQuotedScriptString(std::string_view Text);

@@ -1,59 +1,116 @@
 #include <array>
+#include <cstring>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 
 namespace orvista {
 
 namespace {
-// The characters that may need an escape in either kind of string.
+// The bytes that may need an escape in either kind of string: backslash, CR, LF,
+// "/" (after "<"), both quotes, every other control character and DEL, and the
+// first byte of U+2028/U+2029 (E2 80 A8/A9).
 constexpr auto kSpecial = [] {
   std::array<bool, 256> Table{};
-  for (unsigned char C : std::string_view("\\\r\n/\"'"))
+  for (unsigned char C : std::string_view("\\\r\n/\"'\x7F\xE2"))
+    Table[C] = true;
+  for (int C = 0; C < 0x20; ++C)
     Table[C] = true;
   return Table;
 }();
 
-// The one escaping routine of both kinds of string. Out has room for twice
-// Text's length: every character becomes at most two.
-char* WriteEscaped(char* Out, std::string_view Text, char Quote) {
-  char Previous = '\0';
-  for (char C : Text) {
-    char Before = Previous;
-    Previous = C;
-    if (!kSpecial[static_cast<unsigned char>(C)]) {
-      *Out++ = C;
-      continue;
-    }
-    switch (C) {
-    case '\\':
-      *Out++ = '\\';
-      *Out++ = C;
-      break;
-    case '\r':
-      *Out++ = '\\';
-      *Out++ = 'r';
-      break;
-    case '\n':
-      *Out++ = '\\';
-      *Out++ = 'n';
-      break;
-    case '/':
-      if (Before == '<') *Out++ = '\\'; // "</" cannot close the script element
-      *Out++ = '/';
-      break;
-    default: // a quote: escaped only when it is the string's own
-      if (C == Quote) *Out++ = '\\';
-      *Out++ = C;
-    }
-  }
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// "\u" and four hex digits: a character that must not appear raw in a script
+// string (a line terminator to the script) nor in the XML answer that carries it.
+char* WriteUnicodeEscape(char* Out, unsigned Code) {
+  *Out++ = '\\';
+  *Out++ = 'u';
+  *Out++ = kHexDigits[(Code >> 12) & 0xF];
+  *Out++ = kHexDigits[(Code >> 8) & 0xF];
+  *Out++ = kHexDigits[(Code >> 4) & 0xF];
+  *Out++ = kHexDigits[Code & 0xF];
   return Out;
 }
 
+// Writes the escape of the special byte at Text[I] and returns the end of what it
+// wrote; Used is the number of bytes of Text it stood for.
+char* WriteSpecial(char* Out, std::string_view Text, size_t I, char Quote, size_t& Used) {
+  char C = Text[I];
+  Used = 1;
+  switch (C) {
+  case '\\':
+    *Out++ = '\\';
+    *Out++ = '\\';
+    return Out;
+  case '\r':
+    *Out++ = '\\';
+    *Out++ = 'r';
+    return Out;
+  case '\n':
+    *Out++ = '\\';
+    *Out++ = 'n';
+    return Out;
+  case '/':
+    if (I > 0 && Text[I - 1] == '<') *Out++ = '\\'; // "</" cannot close the script element
+    *Out++ = '/';
+    return Out;
+  case '"':
+  case '\'':
+    if (C == Quote) *Out++ = '\\'; // a quote: escaped only when it is the string's own
+    *Out++ = C;
+    return Out;
+  case '\xE2':
+    if (I + 2 < Text.size() && Text[I + 1] == '\x80' &&
+        (Text[I + 2] == '\xA8' || Text[I + 2] == '\xA9')) {
+      Used = 3;
+      return WriteUnicodeEscape(Out, Text[I + 2] == '\xA8' ? 0x2028 : 0x2029);
+    }
+    *Out++ = C;
+    return Out;
+  default: // the other control characters and DEL
+    return WriteUnicodeEscape(Out, static_cast<unsigned char>(C));
+  }
+}
+
+// The one escaping routine of both kinds of string, copying the runs between
+// special bytes in one piece.
+char* WriteEscaped(char* Out, std::string_view Text, char Quote) {
+  size_t Run = 0;
+  for (size_t I = 0; I < Text.size();) {
+    if (!kSpecial[static_cast<unsigned char>(Text[I])]) {
+      ++I;
+      continue;
+    }
+    std::memcpy(Out, Text.data() + Run, I - Run);
+    Out += I - Run;
+    size_t Used;
+    Out = WriteSpecial(Out, Text, I, Quote, Used);
+    I += Used;
+    Run = I;
+  }
+  std::memcpy(Out, Text.data() + Run, Text.size() - Run);
+  return Out + (Text.size() - Run);
+}
+
+// The same into a growing text: runs are appended as they are, so a long text with
+// few escapes costs one copy and no room made for the worst case.
 void AppendEscaped(std::string& Out, std::string_view Text, char Quote) {
-  size_t Start = Out.size();
-  Out.resize(Start + 2 * Text.size());
-  char* End = WriteEscaped(Out.data() + Start, Text, Quote);
-  Out.resize(static_cast<size_t>(End - Out.data()));
+  Out.reserve(Out.size() + Text.size() + 8);
+  size_t Run = 0;
+  for (size_t I = 0; I < Text.size();) {
+    if (!kSpecial[static_cast<unsigned char>(Text[I])]) {
+      ++I;
+      continue;
+    }
+    Out.append(Text.data() + Run, I - Run);
+    char Escape[kScriptStringGrowth * 3];
+    size_t Used;
+    char* End = WriteSpecial(Escape, Text, I, Quote, Used);
+    Out.append(Escape, End);
+    I += Used;
+    Run = I;
+  }
+  Out.append(Text.data() + Run, Text.size() - Run);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
@@ -153,12 +154,42 @@ TEST(GeneralDecimalForm, AgreesWithFifteenDigitRoundingOnRandomValues) {
   }
 }
 
+TEST(ScriptString, ControlCharactersAndLineSeparatorsBecomeUnicodeEscapes) {
+  // Every control character but CR and LF (which keep "\r" and "\n"), DEL and
+  // U+2028/U+2029 as \uXXXX; nothing else changes.
+  for (int C = 0; C < 0x20; ++C) {
+    if (C == '\r' || C == '\n') continue;
+    char Expected[8];
+    std::snprintf(Expected, sizeof Expected, "\\u%04x", C);
+    EXPECT_EQ(ScriptString(std::string(1, static_cast<char>(C))), Expected) << C;
+    EXPECT_EQ(SingleQuotedScriptString(std::string(1, static_cast<char>(C))), Expected) << C;
+  }
+  struct TCase {
+    std::string_view Text, Written;
+  };
+  const TCase Cases[] = {
+      {std::string_view("Caf\x01"
+                        "e\0!",
+                        7),
+       "Caf\\u0001e\\u0000!"},
+      {"\x7F", "\\u007f"},
+      {"a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+      {"\t\r\n", "\\u0009\\r\\n"},
+      {"\u2026 \u20AC \u00E9 \U0001F600",
+       "\u2026 \u20AC \u00E9 \U0001F600"}, // other E2 .. and non-ASCII stay
+      {"\xE2\x80", "\xE2\x80"},            // a cut-off sequence is not a separator
+      {"\xE2\x80\xA8\xE2", "\\u2028\xE2"},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(ScriptString(Case.Text), Case.Written) << Case.Text;
+}
+
 TEST(ScriptString, WritingInPlaceGivesTheAppendedText) {
-  for (std::string_view Text :
-       {"", "plain", "a\"b\\c\r\nd", "</script>", "/x", "it's </", "<<//"}) {
+  for (std::string_view Text : {"", "plain", "a\"b\\c\r\nd", "</script>", "/x", "it's </", "<<//",
+                                "\x01\x02\x1f\x7f", "\u2028\u2029 \u2028"}) {
     std::string Appended;
     AppendScriptString(Appended, Text);
-    std::string Written(2 * Text.size(), '\0');
+    std::string Written(kScriptStringGrowth * Text.size(), '\0');
     Written.resize(static_cast<size_t>(WriteScriptString(Written.data(), Text) - Written.data()));
     EXPECT_EQ(Written, Appended) << Text;
   }

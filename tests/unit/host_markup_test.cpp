@@ -71,6 +71,58 @@ TEST(HostMarkup, CallBackResponseCarriesEveryScriptIntactThroughAnXmlParser) {
                                            "s = ']]>'; t = \"]]]]>\";", "inner = ']]>';", ""));
 }
 
+// Texts XML 1.0 cannot hold, in a script or a control's tag, come out as U+FFFD
+// (one per ill-formed sequence), and the answer stays well-formed.
+TEST(HostMarkup, CallBackResponseReplacesWhatXmlCannotHold) {
+  const std::string R = "\xEF\xBF\xBD"; // U+FFFD
+  struct TCase {
+    std::string Script, Read;
+  };
+  const std::vector<TCase> Cases = {
+      {"a(\"\\u0001\");", "a(\"\\u0001\");"}, // escaped: intact
+      {std::string("x\0y", 3), "x" + R + "y"},
+      {"\x01\x08\x0B\x0C\x0E\x1F", R + R + R + R + R + R},
+      {"tab\tcr\rlf\n del\x7F", "tab\tcr\nlf\n del\x7F"}, // allowed (the parser turns CR into LF)
+      {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD",
+       "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 " + R},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", R + R},                // U+FFFE, U+FFFF
+      {"\xED\xA0\x80", R + R + R},                        // a surrogate
+      {"\xC0\xAF \xE0\x80\xAF", R + R + " " + R + R + R}, // overlong forms
+      {"\xF4\x90\x80\x80", R + R + R + R},                // above U+10FFFF
+      {"cut \xE2\x82", "cut " + R},                       // one maximal subpart
+      {"\x80\xBF\xFE\xFF", R + R + R + R},
+      {"]]\x01>", "]]" + R + ">"},
+      {"s = ']]\xFF>';", "s = ']]" + R + ">';"},
+  };
+  auto Control = TIWXMLTag::CreateTag("control");
+  Control->AddStringParam("id", "MAP1");
+  Control->AddStringParam("hint", "Caf\x01"
+                                  "e\tok");
+  Control->AddRawText("<raw>\x02 \xFF</raw>"); // whatever a control puts in its tag
+  std::vector<std::unique_ptr<TIWXMLTag>> Tags;
+  Tags.push_back(std::move(Control));
+  std::vector<std::string> Scripts;
+  for (const TCase& Case : Cases)
+    Scripts.push_back(Case.Script);
+  std::string Xml = host::WriteCallBackResponse(Tags, Scripts);
+
+  pugi::xml_document Doc;
+  ASSERT_TRUE(Doc.load_buffer(Xml.data(), Xml.size())) << Xml;
+  pugi::xml_node Response = Doc.child("response");
+  EXPECT_EQ(std::string(Response.child("control").attribute("hint").value()), "Caf" + R + "e\tok");
+  EXPECT_EQ(std::string(Response.child("control").child("raw").text().get()), R + " " + R);
+  size_t I = 0;
+  for (pugi::xml_node Node : Response.children("execute")) {
+    std::string Text;
+    for (pugi::xml_node Part : Node.children())
+      Text += Part.value();
+    ASSERT_LT(I, Cases.size());
+    EXPECT_EQ(Text, Cases[I].Read) << "script " << I;
+    ++I;
+  }
+  EXPECT_EQ(I, Cases.size());
+}
+
 TEST(HostMarkup, StartUpScriptCannotCloseItsScriptElement) {
   std::string Out;
   host::AppendScriptElementText(Out, "a = '</SCRIPT><!-- x'; b = 1 < 2;");

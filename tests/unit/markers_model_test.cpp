@@ -186,6 +186,9 @@ TEST_F(MarkerModel, TextsBecomeSafeScriptStrings) {
       {"C:\\maps\\", "C:\\\\maps\\\\"},
       {"one\r\ntwo\nthree", "one\\r\\ntwo\\nthree"},
       {"</script><b>", "<\\/script><b>"},
+      {"Caf\x01"
+       "e\tx\u2028",
+       "Caf\\u0001e\\u0009x\\u2028"},
   };
   for (const TCase& Case : Titles) {
     TScripts Sent = Session.Callback([&] { Marker->SetTitle(Case.Text); });

@@ -13,7 +13,8 @@
 namespace orvista::platform {
 
 // Escapes text for an attribute value in double quotes: & < > " ' become
-// character references.
+// character references. (In an XML tag, control characters other than tab, LF
+// and CR become U+FFFD; HTML markup drops them.)
 void AppendEscapedAttribute(std::string& Out, std::string_view Value);
 // Escapes text for element contents: & < > become character references.
 void AppendEscapedText(std::string& Out, std::string_view Value);

@@ -79,10 +79,12 @@ void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
   const TMapLabel& Label = *Marker.MapLabel();
   const TFont& Font = *Label.Font();
   // The fixed text is under 140 characters; numbers and colours take at most their
-  // maximum lengths, an escaped character two, a label's double quote six.
-  size_t MaxAdded = 140 + 2 * kMaxGeneralLength + 3 * kMaxIntegerLength + 3 * kColorHTMLLength +
-                    2 * Marker.Title().size() + 2 * Marker.Icon().size() + 6 * Label.Text().size() +
-                    2 * Font.Name().size();
+  // maximum lengths, an escaped character kScriptStringGrowth, a label's double quote six.
+  static_assert(kScriptStringGrowth <= 6, "a label's character takes at most six");
+  size_t MaxAdded =
+      140 + 2 * kMaxGeneralLength + 3 * kMaxIntegerLength + 3 * kColorHTMLLength +
+      kScriptStringGrowth * (Marker.Title().size() + Marker.Icon().size() + Font.Name().size()) +
+      6 * Label.Text().size();
   TCallWriter W(Out, MaxAdded);
   W.Text("createMapMarker(\""sv);
   W.Number(Marker.Latitude());

@@ -1,5 +1,7 @@
 #include "platform/host/CallBackResponseWriter.h"
 
+#include "platform/host/XmlCharacters.h"
+
 namespace orvista::platform::host {
 
 namespace {
@@ -12,13 +14,25 @@ void AppendCData(std::string& Out, std::string_view Script) {
   for (std::size_t I = Script.find(CDataClose); I != std::string_view::npos;
        I = Script.find(CDataClose, I + 1)) {
     // "]]" ends this section, ">" starts the next one.
-    Out.append(Script.substr(Run, I + 2 - Run));
+    AppendXmlText(Out, Script.substr(Run, I + 2 - Run));
     Out += CDataClose;
     Out += CDataOpen;
     Run = I + 2;
   }
-  Out.append(Script.substr(Run));
+  AppendXmlText(Out, Script.substr(Run));
   Out += CDataClose;
+}
+
+// A control's tag as written, with anything XML cannot hold replaced: its maker
+// may have put raw text or ill-formed UTF-8 into it.
+void AppendControlTag(std::string& Out, const TIWXMLTag& Tag) {
+  std::size_t Start = Out.size();
+  Tag.RenderTo(Out);
+  std::string_view Written(Out.data() + Start, Out.size() - Start);
+  if (IsXmlText(Written)) return;
+  std::string Rendered(Written);
+  Out.resize(Start);
+  AppendXmlText(Out, Rendered);
 }
 } // namespace
 
@@ -40,7 +54,7 @@ std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>&
   Out.reserve(Size);
   Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
   for (const auto& Tag : AControlTags) {
-    Tag->RenderTo(Out);
+    AppendControlTag(Out, *Tag);
     Out += '\n';
   }
   for (const std::string& Script : AScripts) {

@@ -17,6 +17,9 @@ namespace orvista::platform::host {
 // A script given wrapped in one CDATA section is unwrapped first. Any "]]>"
 // inside a script is split across two CDATA sections, so no text can end its
 // section early; the browser joins the sections back into the same script.
+// The document holds only characters that XML 1.0 allows: any other character in a
+// script or a tag, and any ill-formed UTF-8, is written as U+FFFD, so no text can
+// make the answer unreadable (script strings carry control characters as escapes).
 std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>& AControlTags,
                                   const std::vector<std::string>& AScripts);
 

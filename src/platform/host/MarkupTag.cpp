@@ -9,14 +9,15 @@ namespace orvista::platform {
 
 namespace {
 
-// Replacement of each byte: null for bytes copied as they are, "" for control
-// characters, which XML cannot carry at all.
+// Replacement of each byte: null for bytes copied as they are. Control characters
+// cannot be carried at all: HTML markup drops them, XML writes U+FFFD in their
+// place, so a text from outside shows that something was there.
 using TEscapeTable = std::array<const char*, 256>;
 
-constexpr TEscapeTable MakeTable(bool ForAttribute) {
+constexpr TEscapeTable MakeTable(bool ForAttribute, bool ForXml = false) {
   TEscapeTable Table{};
   for (int C = 0; C < 0x20; ++C)
-    Table[C] = "";
+    Table[C] = ForXml ? "\xEF\xBF\xBD" : "";
   Table['\t'] = ForAttribute ? "&#9;" : nullptr;
   Table['\n'] = ForAttribute ? "&#10;" : nullptr;
   Table['\r'] = ForAttribute ? "&#13;" : nullptr;
@@ -32,6 +33,8 @@ constexpr TEscapeTable MakeTable(bool ForAttribute) {
 
 constexpr TEscapeTable AttributeTable = MakeTable(true);
 constexpr TEscapeTable TextTable = MakeTable(false);
+constexpr TEscapeTable XmlAttributeTable = MakeTable(true, true);
+constexpr TEscapeTable XmlTextTable = MakeTable(false, true);
 
 // Copies runs of ordinary bytes in one piece and replaces the others.
 void AppendEscaped(std::string& Out, std::string_view Value, const TEscapeTable& Table) {
@@ -79,7 +82,8 @@ TIWMarkupTag::~TIWMarkupTag() = default;
 void TIWMarkupTag::AddStringParam(std::string_view AName, std::string_view AValue) {
   TParam Param{std::string(AName), std::string(AValue), {}};
   Param.Escaped.reserve(AValue.size());
-  AppendEscapedAttribute(Param.Escaped, AValue);
+  AppendEscaped(Param.Escaped, AValue,
+                FClosing == TClosing::Xml ? XmlAttributeTable : AttributeTable);
   FParams.push_back(std::move(Param));
 }
 
@@ -98,7 +102,7 @@ const std::string* TIWMarkupTag::FindParam(std::string_view AName) const {
 void TIWMarkupTag::AddEscapedText(std::string_view AText) {
   TContent Content;
   Content.Text.reserve(AText.size());
-  AppendEscapedText(Content.Text, AText);
+  AppendEscaped(Content.Text, AText, FClosing == TClosing::Xml ? XmlTextTable : TextTable);
   FContents.push_back(std::move(Content));
 }
 
