@@ -22,6 +22,9 @@ class TLegs;
 class TLeg;
 class TSteps;
 class TStep;
+namespace services {
+class TModelBuilder;
+}
 
 // One step of a leg: an instruction with its distance, duration, end points and path.
 class TStep : public TCollectionItem {
@@ -174,6 +177,8 @@ public:
   void SetLegs(const TLegs* Value);
 
 private:
+  // The readers of the other directions services fill the read-only copyrights.
+  friend class services::TModelBuilder;
   TIWControl* FOrvista;
   std::unique_ptr<TPolyline> FPolyline;
   std::string FSummary;

@@ -27,6 +27,24 @@ void AppendAttributeSafe(std::string& Out, std::string_view Text) {
     if (C != '"' && C != '<' && C != '>' && C != '\'') Out += C;
 }
 
+// The local maps engine's tile settings as loader parameters ("tiles", one per other
+// map type, "attribution"), each only when set: without them the loader URL is
+// the same as ever.
+void AppendTileParameters(std::string& Out, const platform::TSettings& S) {
+  if (S.TileUrl.empty() && S.TileUrlSatellite.empty() && S.TileUrlHybrid.empty() &&
+      S.TileUrlTerrain.empty())
+    return;
+  const std::pair<std::string_view, const std::string*> Parameters[] = {
+      {"&tiles=", &S.TileUrl},
+      {"&tiles_satellite=", &S.TileUrlSatellite},
+      {"&tiles_hybrid=", &S.TileUrlHybrid},
+      {"&tiles_terrain=", &S.TileUrlTerrain},
+      {"&attribution=", &S.TileAttribution},
+  };
+  for (const auto& [Name, Value] : Parameters)
+    if (!Value->empty()) Out.append(Name).append(URLEncode(*Value));
+}
+
 // The value of each placeholder for one render. Most are constant texts; the few
 // that are computed live in the owned strings.
 struct TPlaceholderValues {
@@ -94,6 +112,7 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   AppendAttributeSafe(V.Endpoint, Settings->MapsEndpoint);
   T[detail::phApiEndpoint] = V.Endpoint;
   if (!Settings->MapsApiKey.empty()) V.Key.assign("&key=").append(URLEncode(Settings->MapsApiKey));
+  AppendTileParameters(V.Key, *Settings);
   T[detail::phApiKey] = V.Key;
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/FixtureServer.h"
 #include "map/PageTemplate.h"
 #include "orvista/IWOrvista.h"
 #include "support/MapSession.h"
 #include "support/TestSupport.h"
+
+#include <functional>
 
 using namespace orvista;
 
@@ -72,6 +75,40 @@ TEST(PageRender, LoaderUrlWithAndWithoutLanguage) {
   Map.MapOptions()->SetLanguage(lnChinese_Tradtional);
   EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()),
             "/maps/api/js?sensor=false&libraries=panoramio,weather&language=zh-TW");
+}
+
+TEST(PageRender, TileSettingsReachTheLoaderOnlyWhenSet) {
+  const std::string Base = "/maps/api/js?sensor=false&libraries=panoramio,weather";
+  struct TCase {
+    const char* Name;
+    std::function<void(platform::TSettings&)> Change;
+    std::string Loader;
+  };
+  const TCase Cases[] = {
+      {"attribution without tiles", [](auto& S) { S.TileAttribution = "OSM"; }, Base},
+      {"road map tiles with their attribution",
+       [](auto& S) {
+         S.TileUrl = "https://tile.example/{z}/{x}/{y}.png";
+         S.TileAttribution = "&copy; <a href=\"https://osm.example/copyright\">OSM</a>";
+       },
+       Base + "&tiles=https://tile.example/%7Bz%7D/%7Bx%7D/%7By%7D.png"
+              "&attribution=%26copy;%20%3Ca%20href%3D%22https://osm.example/copyright%22%3EOSM%3C/"
+              "a%3E"},
+      {"one template per map type, after the key",
+       [](auto& S) {
+         S.MapsApiKey = "k";
+         S.TileUrl = "r/{z}";
+         S.TileUrlSatellite = "s/{z}";
+         S.TileUrlTerrain = "t/{z}";
+       },
+       Base + "&key=k&tiles=r/%7Bz%7D&tiles_satellite=s/%7Bz%7D&tiles_terrain=t/%7Bz%7D"},
+  };
+  for (const TCase& Case : Cases) {
+    test::ScopedSettings Use(Case.Change);
+    TOrvista Map(nullptr);
+    Map.SetName("MAP1");
+    EXPECT_EQ(LoaderUrl(Map.InitHtmlFile()), Case.Loader) << Case.Name;
+  }
 }
 
 TEST(PageRender, SettingsReachThePage) {

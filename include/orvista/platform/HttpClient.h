@@ -46,6 +46,11 @@ struct THttpResult {
 // several threads at once; each thread keeps one connection cache of its own.
 THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options = {});
 
+// A blocking POST of Body to an http or https URL, otherwise as HttpGet; the body's
+// type goes in Options.Headers ("Content-Type: application/json").
+THttpResult HttpPost(std::string_view Url, std::string_view Body,
+                     const THttpGetOptions& Options = {});
+
 // The lines of a block of header text cut at CR LF, LF or CR, empty lines dropped:
 // for callers that hold their extra headers as one text.
 std::vector<std::string> HeaderLines(std::string_view Block);

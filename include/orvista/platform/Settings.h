@@ -15,10 +15,33 @@ struct TSettings {
   // which serves the local maps engine; "https://maps.googleapis.com" = Google's).
   std::string MapsEndpoint; // ORVISTA_MAPS_ENDPOINT
   std::string MapsApiKey;   // ORVISTA_MAPS_API_KEY; appended to the loader URL only when set
-  std::string DirectionsEndpoint = "http://maps.googleapis.com"; // ORVISTA_DIRECTIONS_ENDPOINT
-  std::string GeocodingEndpoint = "http://maps.googleapis.com";  // ORVISTA_GEOCODING_ENDPOINT
-  long HttpConnectTimeoutMs = 30000;                             // ORVISTA_HTTP_CONNECT_TIMEOUT_MS
-  long HttpTotalTimeoutMs = 300000;                              // ORVISTA_HTTP_TIMEOUT_MS
+  // Scheme and host (optional port) of the web services. An endpoint set explicitly
+  // is used as given; the defaults are https, since a key must never travel in clear.
+  std::string DirectionsEndpoint = "https://maps.googleapis.com"; // ORVISTA_DIRECTIONS_ENDPOINT
+  std::string GeocodingEndpoint = "https://maps.googleapis.com";  // ORVISTA_GEOCODING_ENDPOINT
+  long HttpConnectTimeoutMs = 30000;                              // ORVISTA_HTTP_CONNECT_TIMEOUT_MS
+  long HttpTotalTimeoutMs = 300000;                               // ORVISTA_HTTP_TIMEOUT_MS
+
+  // The web services' key (ORVISTA_SERVICES_API_KEY): appended as "&key=" to the
+  // Google directions and geocoding URLs, sent as a header to the Routes API; never
+  // written into an error text or log line.
+  std::string ServicesApiKey;
+  // Which service answers the directions and geocoding requests. Empty: Google's
+  // Directions (JSON) and Geocoding (XML) web services, exactly as without this
+  // setting; "routes" or "osrm" (ORVISTA_DIRECTIONS_PROVIDER) and "nominatim"
+  // (ORVISTA_GEOCODING_PROVIDER) select the alternatives. Read once, like the rest.
+  std::string DirectionsProvider;
+  std::string GeocodingProvider;
+  std::string RoutesEndpoint = "https://routes.googleapis.com"; // ORVISTA_ROUTES_ENDPOINT
+  // The User-Agent the alternative providers receive (their usage rules ask for
+  // one naming the application; ORVISTA_SERVICES_USER_AGENT).
+  std::string ServicesUserAgent = "Orvista/1.1 (server-side map components)";
+  // Most requests per second sent to the alternative directions and geocoding
+  // services (ORVISTA_DIRECTIONS_RATE, ORVISTA_GEOCODING_RATE); a negative value
+  // means the provider's own rule (1 per second for Nominatim, none otherwise),
+  // 0 means no limit.
+  double DirectionsRequestsPerSecond = -1;
+  double GeocodingRequestsPerSecond = -1;
 
   std::string HostAddress = "127.0.0.1"; // ORVISTA_HOST_ADDRESS
   uint16_t HostPort = 8080;              // ORVISTA_HOST_PORT
@@ -30,7 +53,16 @@ struct TSettings {
 
   std::string WebDir; // ORVISTA_WEB_DIR; default: the source tree's web/
   std::string LeafletDir = "/usr/share/javascript/leaflet"; // ORVISTA_LEAFLET_DIR
-  std::string TileUrl;                                      // ORVISTA_TILE_URL; "" = no tiles
+  // Tiles of the local maps engine: an {z}/{x}/{y} template (optionally {s}) for the
+  // road map (ORVISTA_TILE_URL; "" = no tiles), optional templates for the other map
+  // types (ORVISTA_TILE_URL_SATELLITE, _HYBRID, _TERRAIN; "" = the road map's) and
+  // the attribution shown with them (ORVISTA_TILE_ATTRIBUTION, HTML). They reach the
+  // page through the loader URL, only when set.
+  std::string TileUrl;
+  std::string TileUrlSatellite;
+  std::string TileUrlHybrid;
+  std::string TileUrlTerrain;
+  std::string TileAttribution;
 };
 
 // The settings in force. The environment is read on the first call.

@@ -106,7 +106,10 @@ std::vector<std::string> HeaderLines(std::string_view Block) {
   return Lines;
 }
 
-THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options) {
+namespace {
+// One transfer: a GET, or a POST of *PostBody when it is given.
+THttpResult Transfer(std::string_view Url, const std::string* PostBody,
+                     const THttpGetOptions& Options) {
   if (GlobalInit() != CURLE_OK)
     return Failure(CURLE_FAILED_INIT, "the HTTP client could not be initialised");
   CURL* Handle = GThreadHandle.Get();
@@ -127,7 +130,15 @@ THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options) {
 
   const std::string Target(Url);
   curl_easy_setopt(Handle, CURLOPT_URL, Target.c_str());
-  curl_easy_setopt(Handle, CURLOPT_HTTPGET, 1L);
+  if (PostBody != nullptr) {
+    curl_easy_setopt(Handle, CURLOPT_POSTFIELDS, PostBody->data());
+    curl_easy_setopt(Handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(PostBody->size()));
+    // No "Expect: 100-continue" round trip before the body.
+    if (!CallerSends(Options.Headers, "expect:")) Headers.Add("Expect:");
+  } else {
+    curl_easy_setopt(Handle, CURLOPT_HTTPGET, 1L);
+  }
   curl_easy_setopt(Handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(Handle, CURLOPT_ERRORBUFFER, ErrorText);
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -171,6 +182,16 @@ THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options) {
     Result.ErrorMessage = ErrorText[0] != '\0' ? ErrorText : curl_easy_strerror(Code);
   }
   return Result;
+}
+} // namespace
+
+THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options) {
+  return Transfer(Url, nullptr, Options);
+}
+
+THttpResult HttpPost(std::string_view Url, std::string_view Body, const THttpGetOptions& Options) {
+  const std::string Copy(Body);
+  return Transfer(Url, &Copy, Options);
 }
 
 } // namespace orvista::platform

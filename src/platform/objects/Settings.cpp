@@ -31,6 +31,13 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_MAPS_API_KEY", S.MapsApiKey);
   ReadText("ORVISTA_DIRECTIONS_ENDPOINT", S.DirectionsEndpoint);
   ReadText("ORVISTA_GEOCODING_ENDPOINT", S.GeocodingEndpoint);
+  ReadText("ORVISTA_SERVICES_API_KEY", S.ServicesApiKey);
+  ReadText("ORVISTA_DIRECTIONS_PROVIDER", S.DirectionsProvider);
+  ReadText("ORVISTA_GEOCODING_PROVIDER", S.GeocodingProvider);
+  ReadText("ORVISTA_ROUTES_ENDPOINT", S.RoutesEndpoint);
+  ReadText("ORVISTA_SERVICES_USER_AGENT", S.ServicesUserAgent);
+  ReadNumber("ORVISTA_DIRECTIONS_RATE", S.DirectionsRequestsPerSecond);
+  ReadNumber("ORVISTA_GEOCODING_RATE", S.GeocodingRequestsPerSecond);
   ReadNumber("ORVISTA_HTTP_CONNECT_TIMEOUT_MS", S.HttpConnectTimeoutMs);
   ReadNumber("ORVISTA_HTTP_TIMEOUT_MS", S.HttpTotalTimeoutMs);
   ReadText("ORVISTA_HOST_ADDRESS", S.HostAddress);
@@ -43,6 +50,10 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_WEB_DIR", S.WebDir);
   ReadText("ORVISTA_LEAFLET_DIR", S.LeafletDir);
   ReadText("ORVISTA_TILE_URL", S.TileUrl);
+  ReadText("ORVISTA_TILE_URL_SATELLITE", S.TileUrlSatellite);
+  ReadText("ORVISTA_TILE_URL_HYBRID", S.TileUrlHybrid);
+  ReadText("ORVISTA_TILE_URL_TERRAIN", S.TileUrlTerrain);
+  ReadText("ORVISTA_TILE_ATTRIBUTION", S.TileAttribution);
   return S;
 }
 

@@ -3,6 +3,7 @@
 
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/Settings.h"
+#include "services/providers/ServiceProviders.h"
 
 namespace orvista {
 
@@ -10,10 +11,20 @@ void TOrvista::GetDirections(const std::string& Origin, const std::string& Desti
                              bool Alternatives, TTravelMode TravelMode, TUnits Units,
                              TLanguageName Language, bool StripHTML, bool AvoidHighways,
                              bool AvoidTolls, const TStrings* WayPoints, bool OptimizeWayPoints) {
-  std::string Url = DirectionsURL(platform::Settings()->DirectionsEndpoint, Origin, Destination,
-                                  Alternatives, TravelMode, Units, Language, AvoidHighways,
-                                  AvoidTolls, WayPoints, OptimizeWayPoints);
-  FetchDirections(Directions(), Url, StripHTML);
+  services::TDirectionsQuery Query;
+  Query.Origin = Origin;
+  Query.Destination = Destination;
+  Query.Alternatives = Alternatives;
+  Query.TravelMode = TravelMode;
+  Query.Units = Units;
+  Query.Language = Language;
+  Query.StripHTML = StripHTML;
+  Query.AvoidHighways = AvoidHighways;
+  Query.AvoidTolls = AvoidTolls;
+  Query.WayPoints = WayPoints;
+  Query.OptimizeWayPoints = OptimizeWayPoints;
+  const auto Config = platform::Settings();
+  services::DirectionsService(*Config)->GetDirections(Directions(), Query);
 }
 
 void TOrvista::FillDirectionList(TStrings* List, int32_t Route) {

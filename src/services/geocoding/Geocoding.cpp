@@ -1,33 +1,11 @@
 #include "orvista/IWOrvistaGeocoding.h"
 
-#include <string_view>
-
-#include "orvista/IWOrvistaCommonFunctions.h"
+#include "orvista/platform/Settings.h"
 #include "orvista/platform/SysUtils.h"
-#include "services/geocoding/NodeSearch.h"
 #include "services/geocoding/ServiceExchange.h"
+#include "services/providers/ServiceProviders.h"
 
 namespace orvista {
-
-namespace {
-
-TLocationType LocationTypeOf(std::string_view Text) {
-  struct TEntry {
-    std::string_view Text;
-    TLocationType Type;
-  };
-  static constexpr TEntry Table[] = {
-      {"ROOFTOP", ltRoofTop},
-      {"RANGE_INTERPOLATED", ltRangeInterpolated},
-      {"GEOMETRIC_CENTER", ltGeometricCenter},
-      {"APPROXIMATE", ltApproximate},
-  };
-  for (const TEntry& Entry : Table)
-    if (Entry.Text == Text) return Entry.Type;
-  return ltNotInitialize;
-}
-
-} // namespace
 
 TOrvistaGeocoding::TOrvistaGeocoding(TComponent* AOwner) : TOrvistaGeocodingService(AOwner) {}
 
@@ -46,39 +24,14 @@ double TOrvistaGeocoding::GetCoord(const std::string& Value) {
 }
 
 TGeocodingResult TOrvistaGeocoding::LaunchGeocoding() {
-  TGeocodingResult Result = erOtherProblem;
   try {
-    const std::string Url = geocoding::ServiceUrl("address=" + URLEncode(FAddress));
-    pugi::xml_document Document;
-    geocoding::FetchAnswer(Url, Document);
-    const pugi::xml_node Root = Document.document_element();
-
-    const geocoding::TFoundNode Status = geocoding::FindTextNode(Root, "status");
-    if (!Status) return Result;
-    FResultLocationType = ltNotInitialize;
-    Result = geocoding::StatusResult(Status.Text());
-    if (Result != erOk) return Result;
-
-    // Each search starts again at the root: the first match in document order is
-    // the first result's location, listed before its viewport and bounds.
-    auto ReadCoordinate = [&](std::string_view Name) {
-      const geocoding::TFoundNode Node = geocoding::FindTextNode(Root, Name);
-      if (!Node) return 0.0;
-      try {
-        return GetCoord(Node.Text());
-      } catch (const std::exception&) {
-        return 0.0;
-      }
-    };
-    FResultLatitude = ReadCoordinate("lat");
-    FResultLongitude = ReadCoordinate("lng");
-    const geocoding::TFoundNode LocationType = geocoding::FindTextNode(Root, "location_type");
-    FResultLocationType = LocationType ? LocationTypeOf(LocationType.Text()) : ltNotInitialize;
+    const auto Config = platform::Settings();
+    return services::GeocodingService(*Config)->Geocode(
+        FAddress, {FResultLatitude, FResultLongitude, FResultLocationType});
   } catch (...) {
-    // Every failure of the exchange is reported as a result code, never raised.
-    Result = erOtherProblem;
+    // Every failure is reported as a result code, never raised.
+    return erOtherProblem;
   }
-  return Result;
 }
 
 } // namespace orvista

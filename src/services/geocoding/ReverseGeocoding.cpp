@@ -1,64 +1,11 @@
 #include "orvista/IWOrvistaReverseGeocoding.h"
 
-#include <string_view>
-
 #include "orvista/IWOrvistaCommonFunctions.h"
-#include "services/geocoding/NodeSearch.h"
+#include "orvista/platform/Settings.h"
 #include "services/geocoding/ServiceExchange.h"
+#include "services/providers/ServiceProviders.h"
 
 namespace orvista {
-
-namespace {
-
-// The n-th element child (0-based); whitespace and other nodes do not count.
-pugi::xml_node ChildElement(pugi::xml_node Parent, int Position) {
-  for (pugi::xml_node Child = Parent.first_child(); Child; Child = Child.next_sibling()) {
-    if (Child.type() != pugi::node_element) continue;
-    if (Position-- == 0) return Child;
-  }
-  return {};
-}
-
-int ChildElementCount(pugi::xml_node Parent) {
-  int Count = 0;
-  for (pugi::xml_node Child = Parent.first_child(); Child; Child = Child.next_sibling())
-    if (Child.type() == pugi::node_element) ++Count;
-  return Count;
-}
-
-// The text of the n-th element child; a missing child or one holding more than
-// text raises, which skips the component being read.
-std::string ChildText(pugi::xml_node Parent, int Position) {
-  const pugi::xml_node Child = ChildElement(Parent, Position);
-  if (!Child)
-    throw platform::EListError("List index out of bounds (" + platform::IntToStr(Position) + ")");
-  return geocoding::ElementText(Child);
-}
-
-// Reads one address component (long name, short name, then its types): only its
-// first type decides which part of the address it fills.
-void ReadComponent(pugi::xml_node Component, TOrvistaAddress& Address) {
-  if (std::string_view(Component.name()) != "address_component") return;
-  if (ChildElementCount(Component) < 2) return;
-  const std::string Type = ChildText(Component, 2);
-  if (Type == "route")
-    Address.SetStreet(ChildText(Component, 0));
-  else if (Type == "street_number")
-    Address.SetStreetNumber(ChildText(Component, 0));
-  else if (Type == "locality")
-    Address.SetCity(ChildText(Component, 0));
-  else if (Type == "country") {
-    Address.SetCountry(ChildText(Component, 0));
-    Address.SetCountryCode(ChildText(Component, 1));
-  } else if (Type == "postal_code")
-    Address.SetPostalCode(ChildText(Component, 0));
-  else if (Type == "administrative_area_level_2")
-    Address.SetRegion(ChildText(Component, 0));
-  else if (Type == "administrative_area_level_1")
-    Address.SetState(ChildText(Component, 0));
-}
-
-} // namespace
 
 TOrvistaReverseGeocoding::TOrvistaReverseGeocoding(TComponent* AOwner)
     : TOrvistaGeocodingService(AOwner), FResultAddress(std::make_unique<TOrvistaAddress>(this)) {}
@@ -78,53 +25,13 @@ std::string TOrvistaReverseGeocoding::SetCoord(double Value) {
 }
 
 TGeocodingResult TOrvistaReverseGeocoding::LaunchReverseGeocoding() {
-  TGeocodingResult Result = erOtherProblem;
   try {
-    const std::string Url = geocoding::ServiceUrl(
-        "latlng=" + URLEncode(SetCoord(FLatitude) + "," + SetCoord(FLongitude)));
-    pugi::xml_document Document;
-    geocoding::FetchAnswer(Url, Document);
-    const pugi::xml_node Root = Document.document_element();
-
-    const geocoding::TFoundNode Status = geocoding::FindAnyNode(Root, "status");
-    if (!Status) return Result;
-    Result = geocoding::StatusResult(Status.Text());
-    if (Result != erOk) return Result;
-
-    TOrvistaAddress& Address = *FResultAddress;
-    std::string Formatted;
-    if (const geocoding::TFoundNode Node = geocoding::FindAnyNode(Root, "formatted_address")) {
-      try {
-        Formatted = Node.Text();
-      } catch (const std::exception&) {
-        Formatted.clear();
-      }
-    }
-    Address.SetFormattedAddress(Formatted);
-
-    const geocoding::TFoundNode First = geocoding::FindAnyNode(Root, "result");
-    Address.SetStreet({});
-    Address.SetStreetNumber({});
-    Address.SetCity({});
-    Address.SetRegion({});
-    Address.SetPostalCode({});
-    Address.SetCountry({});
-    Address.SetCountryCode({});
-    Address.SetState({});
-    for (pugi::xml_node Child = First.Element().first_child(); Child;
-         Child = Child.next_sibling()) {
-      if (Child.type() != pugi::node_element) continue;
-      try {
-        ReadComponent(Child, Address);
-      } catch (const std::exception&) {
-        // A malformed component is skipped; the others are still read.
-      }
-    }
+    const auto Config = platform::Settings();
+    return services::GeocodingService(*Config)->Reverse(FLatitude, FLongitude, *FResultAddress);
   } catch (...) {
-    // Every failure of the exchange is reported as a result code, never raised.
-    Result = erOtherProblem;
+    // Every failure is reported as a result code, never raised.
+    return erOtherProblem;
   }
-  return Result;
 }
 
 } // namespace orvista

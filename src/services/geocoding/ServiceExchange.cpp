@@ -1,5 +1,6 @@
 #include "services/geocoding/ServiceExchange.h"
 
+#include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/platform/HttpClient.h"
 #include "orvista/platform/Settings.h"
 #include "orvista/platform/SysUtils.h"
@@ -14,6 +15,8 @@ std::string ServiceUrl(std::string_view Query) {
   Url += "/maps/api/geocode/xml?";
   Url += Query;
   Url += "&sensor=false";
+  if (const std::string& Key = platform::Settings()->ServicesApiKey; !Key.empty())
+    Url += "&key=" + URLEncode(Key);
   return Url;
 }
 

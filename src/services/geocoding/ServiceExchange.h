@@ -12,8 +12,8 @@
 
 namespace orvista::geocoding {
 
-// The endpoint setting, "/maps/api/geocode/xml?", the query (already encoded) and
-// "&sensor=false".
+// The endpoint setting, "/maps/api/geocode/xml?", the query (already encoded),
+// "&sensor=false" and, when the services key is set, "&key=" and the key encoded.
 std::string ServiceUrl(std::string_view Query);
 
 // GETs Url and parses the body into Document. An unreachable service, a status

@@ -4,6 +4,7 @@
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/platform/HttpClient.h"
 #include "orvista/platform/SysUtils.h"
+#include "services/providers/ServiceLog.h"
 
 namespace orvista {
 
@@ -19,7 +20,8 @@ std::string HttpsGet(const std::string& Url, const std::string& Headers) {
     return std::move(Result.Body);
   if (Result.ErrorCode == CURLE_FAILED_INIT)
     throw platform::Exception("Unable to initialize Wininet");
-  throw platform::Exception("Cannot open URL " + Url);
+  // The URL may carry the services key: its value is masked.
+  throw platform::Exception("Cannot open URL " + services::MaskServiceKey(Url));
 }
 
 } // namespace orvista

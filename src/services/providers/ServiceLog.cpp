@@ -1,0 +1,46 @@
+#include "services/providers/ServiceLog.h"
+
+#include <iostream>
+#include <mutex>
+
+#include "orvista/IWOrvistaCommonFunctions.h"
+#include "orvista/platform/Settings.h"
+
+namespace orvista::services {
+
+namespace {
+std::mutex GLogMutex;
+std::function<void(const std::string&)> GSink;
+
+void ReplaceAll(std::string& Text, std::string_view What) {
+  if (What.empty()) return;
+  for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 3))
+    Text.replace(At, What.size(), "***");
+}
+} // namespace
+
+std::string MaskServiceKey(std::string_view Text) {
+  std::string Masked(Text);
+  const std::string& Key = platform::Settings()->ServicesApiKey;
+  if (Key.empty()) return Masked;
+  // The encoded form first: it may contain the plain one.
+  ReplaceAll(Masked, URLEncode(Key));
+  ReplaceAll(Masked, Key);
+  return Masked;
+}
+
+void LogServiceLine(std::string_view Line) {
+  const std::string Text = "orvista: " + MaskServiceKey(Line);
+  std::lock_guard Lock(GLogMutex);
+  if (GSink)
+    GSink(Text);
+  else
+    std::cerr << Text << std::endl;
+}
+
+void SetServiceLogSink(std::function<void(const std::string&)> Sink) {
+  std::lock_guard Lock(GLogMutex);
+  GSink = std::move(Sink);
+}
+
+} // namespace orvista::services
