@@ -133,8 +133,10 @@ void TMapPointSet::TImpl::BuildTree() {
   TreeBytes = 0;
   std::vector<uint32_t> Indexes(Coords.size());
   std::iota(Indexes.begin(), Indexes.end(), 0u);
+  // Bulk loading packs the nodes, so the split algorithm never runs; dynamic nodes
+  // take only the room their entries need.
   Tree = std::make_unique<detail::TPointTree>(
-      Indexes.begin(), Indexes.end(), detail::bgi::quadratic<16>(),
+      Indexes.begin(), Indexes.end(), detail::bgi::dynamic_linear(64),
       detail::TPointIndexable{&Coords}, detail::bgi::equal_to<uint32_t>(),
       detail::TCountingAllocator<uint32_t>(&TreeBytes));
 }

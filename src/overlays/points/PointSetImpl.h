@@ -47,7 +47,7 @@ struct TPointIndexable {
   const std::vector<TLonLat>* Coords = nullptr;
   result_type operator()(uint32_t Index) const { return (*Coords)[Index]; }
 };
-using TPointTree = bgi::rtree<uint32_t, bgi::quadratic<16>, TPointIndexable,
+using TPointTree = bgi::rtree<uint32_t, bgi::dynamic_linear, TPointIndexable,
                               bgi::equal_to<uint32_t>, TCountingAllocator<uint32_t>>;
 
 // One element of a cluster level: a cluster (Count > 1, Ref indexes the level's
