@@ -1,6 +1,8 @@
-// In-process figures of the directions feature: a Directions answer parsed into the
-// model (bytes of JSON per second) and encoded polyline decoding (points per second).
+// In-process figures of the directions feature: a Directions answer read into the
+// model beside simdjson's own DOM parse of the same bytes (the anchor), and encoded
+// polyline decoding into a polyline's path (points per second).
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <fstream>
 #include <random>
@@ -56,6 +58,21 @@ void AnswerToModel(benchmark::State& State, const std::string& Fixture) {
 BENCHMARK_CAPTURE(AnswerToModel, long_route, "long_route.json");
 BENCHMARK_CAPTURE(AnswerToModel, driving_alternatives, "driving_alternatives.json");
 
+// The anchor: simdjson's DOM parse of the same bytes, with its parser reused.
+void DomParse(benchmark::State& State, const std::string& Fixture) {
+  const std::string Body = ReadFixture(Fixture);
+  simdjson::dom::parser Parser;
+  for (auto _ : State) {
+    simdjson::dom::element Root;
+    if (Parser.parse(Body).get(Root)) State.SkipWithError("the answer does not parse");
+    benchmark::DoNotOptimize(Root);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Body.size()));
+}
+BENCHMARK_CAPTURE(DomParse, long_route, "long_route.json");
+BENCHMARK_CAPTURE(DomParse, driving_alternatives, "driving_alternatives.json");
+
+// The JSON tree of IWOrvistaJSON alone (what FromJSON callers read).
 void JsonTreeOnly(benchmark::State& State) {
   const std::string Body = ReadFixture("long_route.json");
   for (auto _ : State)

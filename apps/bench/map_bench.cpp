@@ -1,10 +1,19 @@
-// The map control's hot paths: the full render of a default control beside a
-// plain copy of the same number of bytes, and the parse and dispatch of one
-// callback's state record.
+// The map control's hot paths, each beside its anchor:
+// - the first render of a new session's default control (what every visitor's first
+//   page costs: callbacks registered, template and bridge in place, markup written)
+//   beside a plain memcpy of the same number of bytes;
+// - a second render of the same session, for comparison;
+// - the memory that an idle session with a default map holds;
+// - the parse and dispatch of one callback's state record.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "map/EventTable.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWForm.h"
@@ -12,49 +21,125 @@
 using namespace orvista;
 
 namespace {
-struct TFixture {
-  TOrvista* Map = nullptr;
-  platform::TIWApplication Application{"bench", [this](platform::TIWApplication*) {
-                                         auto Form = std::make_unique<platform::TIWForm>();
-                                         Map = new TOrvista(Form.get());
-                                         Map->SetName("MAP1");
-                                         return Form;
-                                       }};
-};
+std::unique_ptr<platform::TIWForm> DefaultMapForm(platform::TIWApplication*) {
+  auto Form = std::make_unique<platform::TIWForm>();
+  auto* Map = new TOrvista(Form.get()); // owned by the form
+  Map->SetName("MAP1");
+  return Form;
+}
 
-std::string RenderOnce(TFixture& F) {
+TOrvista* MapOf(platform::TIWApplication& Application) {
+  return static_cast<TOrvista*>(Application.ActiveForm()->Controls(0));
+}
+
+// RenderHTML of the session's map and the SPAN written out: the control's markup.
+std::string RenderControl(platform::TIWApplication& Application) {
+  platform::TIWApplicationThreadScope Scope(&Application);
   std::string InitProc;
-  platform::TIWBaseHTMLComponentContext Context(&F.Application, &InitProc);
-  auto Span = F.Map->RenderHTML(&Context);
+  platform::TIWBaseHTMLComponentContext Context(&Application, &InitProc);
+  auto Span = MapOf(Application)->RenderHTML(&Context);
   return Span->Render();
 }
 
-void BM_RenderHTML(benchmark::State& State) {
-  TFixture F;
-  platform::TIWApplicationThreadScope Scope(&F.Application);
-  size_t Bytes = RenderOnce(F).size();
+size_t RenderedBytes() {
+  platform::TIWApplication Application("bench", DefaultMapForm);
+  return RenderControl(Application).size();
+}
+
+// A new session each time (built and destroyed outside the timing); only its first
+// render is timed.
+void BM_FirstRenderNewSession(benchmark::State& State) {
+  size_t Bytes = RenderedBytes();
   for (auto _ : State) {
-    std::string Html = RenderOnce(F);
+    auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
+    auto Start = std::chrono::steady_clock::now();
+    std::string Html = RenderControl(*Application);
+    auto Stop = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Html.data());
+    State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count());
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
-BENCHMARK(BM_RenderHTML);
+BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 
-// The limit's yardstick: copying the render's output into a new string.
-void BM_CopyRenderedBytes(benchmark::State& State) {
-  TFixture F;
-  platform::TIWApplicationThreadScope Scope(&F.Application);
-  std::string Source = RenderOnce(F);
+// The part of the first render that the host's callback table takes: the 38
+// RegisterCallBack calls that the control makes on a new session, alone.
+void BM_RegisterCallBacksNewSession(benchmark::State& State) {
   for (auto _ : State) {
-    std::string Copy(Source.size(), '\0');
-    std::memcpy(Copy.data(), Source.data(), Source.size());
-    benchmark::DoNotOptimize(Copy.data());
+    auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
+    TOrvista* Map = MapOf(*Application);
+    auto Start = std::chrono::steady_clock::now();
+    std::string Name;
+    for (const auto& Entry : detail::kCallBacks) {
+      Name.assign("MAP1.").append(Entry.Name);
+      Application->RegisterCallBack(
+          Name, [Map, Handler = Entry.Handler](TStrings* Params) { (Map->*Handler)(Params); });
+    }
+    auto Stop = std::chrono::steady_clock::now();
+    State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count());
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Source.size()));
 }
-BENCHMARK(BM_CopyRenderedBytes);
+BENCHMARK(BM_RegisterCallBacksNewSession)->UseManualTime();
+
+// The anchor: memcpy of the render's byte count between two buffers that exist.
+void BM_MemcpyRenderBytes(benchmark::State& State) {
+  size_t Bytes = RenderedBytes();
+  std::vector<char> Source(Bytes, 'x'), Target(Bytes);
+  for (auto _ : State) {
+    std::memcpy(Target.data(), Source.data(), Bytes);
+    benchmark::DoNotOptimize(Target.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
+}
+BENCHMARK(BM_MemcpyRenderBytes);
+
+// The same session rendered again (a page reload).
+void BM_RenderAgainSameSession(benchmark::State& State) {
+  platform::TIWApplication Application("bench", DefaultMapForm);
+  size_t Bytes = RenderControl(Application).size();
+  for (auto _ : State) {
+    std::string Html = RenderControl(Application);
+    benchmark::DoNotOptimize(Html.data());
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
+}
+BENCHMARK(BM_RenderAgainSameSession);
+
+// Heap bytes held per idle session: Sessions sessions with a default map, each with
+// its page rendered once as a visitor's first request does, all kept alive; the
+// growth of the allocator's in-use bytes and of the resident set, divided by their
+// number.
+void BM_IdleSessionMemory(benchmark::State& State) {
+  const auto Sessions = static_cast<size_t>(State.range(0));
+  double HeapPerSession = 0, ResidentPerSession = 0;
+  auto Resident = [] {
+    long Pages = 0, Ignored = 0;
+    if (FILE* Statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(Statm, "%ld %ld", &Ignored, &Pages) != 2) Pages = 0;
+      std::fclose(Statm);
+    }
+    return static_cast<double>(Pages) * 4096.0;
+  };
+  for (auto _ : State) {
+    RenderedBytes(); // process-wide set-up (template split, settings) out of the count
+    std::vector<std::unique_ptr<platform::TIWApplication>> Live;
+    Live.reserve(Sessions);
+    malloc_trim(0);
+    double HeapBefore = static_cast<double>(mallinfo2().uordblks);
+    double ResidentBefore = Resident();
+    for (size_t I = 0; I < Sessions; ++I) {
+      Live.push_back(std::make_unique<platform::TIWApplication>("bench", DefaultMapForm));
+      benchmark::DoNotOptimize(Live.back()->RenderPage());
+    }
+    HeapPerSession = (static_cast<double>(mallinfo2().uordblks) - HeapBefore) / Sessions;
+    ResidentPerSession = (Resident() - ResidentBefore) / Sessions;
+  }
+  State.counters["heap_bytes_per_session"] = HeapPerSession;
+  State.counters["resident_bytes_per_session"] = ResidentPerSession;
+}
+BENCHMARK(BM_IdleSessionMemory)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StateRecordDispatch(benchmark::State& State) {
   TOrvista Map(nullptr);
@@ -71,6 +156,7 @@ void BM_StateRecordDispatch(benchmark::State& State) {
   benchmark::DoNotOptimize(Sum);
 }
 BENCHMARK(BM_StateRecordDispatch);
+
 // The general decimal form of a typical coordinate (every number in a command).
 void BM_GeneralDecimalCoordinate(benchmark::State& State) {
   std::string Out;

@@ -1,11 +1,14 @@
 // The bulk marker path: a map whose model holds 10,000 markers creates them all in
 // the browser at its first tiles-loaded callback. Measured twice inside a real
 // session: the handler alone (building the 10,000 creation commands into the
-// callback response) and the whole callback with its response document.
+// callback response) and the whole callback with its response document; the
+// anchor is a plain memcpy of the commands' bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaMarkers.h"
@@ -93,6 +96,29 @@ void BM_TilesLoadedCallback(benchmark::State& State) {
   State.counters["response_bytes"] = static_cast<double>(ResponseBytes);
 }
 BENCHMARK(BM_TilesLoadedCallback)->Unit(benchmark::kMillisecond);
+
+// The anchor: memcpy of as many bytes as the 10,000 commands hold, between two
+// buffers that exist.
+void BM_MemcpyMarkerScriptBytes(benchmark::State& State) {
+  TFixture F;
+  size_t Bytes = 0;
+  F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
+    F.Map->DoOnAsyncMapTilesLoad(Params);
+    for (const std::string& Script : F.Application.CallBackResponse()->JavaScriptToExecute())
+      Bytes += Script.size();
+  });
+  F.NewPage();
+  F.Post("bench.Tiles");
+  std::vector<char> Source(Bytes, 'x'), Target(Bytes);
+  for (auto _ : State) {
+    std::memcpy(Target.data(), Source.data(), Bytes);
+    benchmark::DoNotOptimize(Target.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
+  State.counters["script_bytes"] = static_cast<double>(Bytes);
+}
+BENCHMARK(BM_MemcpyMarkerScriptBytes)->Unit(benchmark::kMillisecond);
 
 // One creation command on its own.
 void BM_CreateMapMarkerCommand(benchmark::State& State) {

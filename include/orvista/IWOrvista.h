@@ -536,12 +536,12 @@ public:
   void DoOnAsyncZAverError(TStrings* EventParams);
 
 private:
-  // The last render's bridge script and filled template, reused while nothing
-  // that goes into them has changed.
+  // The bridge script and filled template that the control rendered last, shared
+  // with every control that renders the same (see map/SharedRenderText.h).
   struct TRenderCache;
   std::unique_ptr<TRenderCache> FRenderCache;
-  const std::shared_ptr<const std::string>& EnclosedBridgeScript() const;
-  const std::shared_ptr<const std::string>& FilledTemplate() const;
+  std::shared_ptr<const std::string> EnclosedBridgeScript() const;
+  std::shared_ptr<const std::string> FilledTemplate() const;
 
   // Set while the control is destroyed: its owned objects still send their last
   // commands, but a failure to deliver them raises no event on a control that is

@@ -3,7 +3,7 @@
 #include "map/EventTable.h"
 #include "map/RenderCache.h"
 
-#include <bitset>
+#include <cstdint>
 
 namespace orvista {
 
@@ -112,60 +112,56 @@ std::string BuildBridgeScript(const TOrvista& Map, std::string_view H,
   return Out;
 }
 
-// The handlers that decide the bridge's calls, one bit each.
-std::bitset<96> AssignedHandlers(const TOrvista& Map) {
-  std::bitset<96> Bits;
+// The key of everything the script is built from: the HTML name, the client object
+// name, which handlers are assigned and the lines of every client script list.
+void BridgeKey(std::string& Key, const TOrvista& Map, std::string_view H,
+               std::string_view ClientObject) {
+  detail::AppendKeyPiece(Key, H);
+  detail::AppendKeyPiece(Key, ClientObject);
+  char Bits[(2 * 38 + 1 + 7) / 8] = {};
   size_t Bit = 0;
+  auto Put = [&Bits, &Bit](bool Assigned) {
+    if (Assigned) Bits[Bit / 8] = static_cast<char>(Bits[Bit / 8] | (1 << (Bit % 8)));
+    ++Bit;
+  };
   for (const auto& Event : detail::kClientEvents) {
-    Bits[Bit++] = Event.AsyncAssigned != nullptr && Event.AsyncAssigned(Map);
-    Bits[Bit++] = Event.SyncAssigned != nullptr && Event.SyncAssigned(Map);
+    Put(Event.AsyncAssigned != nullptr && Event.AsyncAssigned(Map));
+    Put(Event.SyncAssigned != nullptr && Event.SyncAssigned(Map));
   }
-  Bits[Bit] = static_cast<bool>(Map.OnAsyncMapClick);
-  return Bits;
-}
-
-bool SameLines(const std::vector<std::string>& Cached, const TStrings& Lines) {
-  if (static_cast<int>(Cached.size()) != Lines.Count()) return false;
-  for (int I = 0; I < Lines.Count(); ++I)
-    if (Cached[static_cast<size_t>(I)] != Lines.Strings(I)) return false;
-  return true;
+  Put(static_cast<bool>(Map.OnAsyncMapClick));
+  Key.append(Bits, sizeof Bits);
+  for (int I = 0; I < kScriptEventCount; ++I) {
+    const TStrings& Lines = *Map.ClientEvents()->List(static_cast<TScriptEvent>(I));
+    auto Count = static_cast<uint32_t>(Lines.Count());
+    Key.append(reinterpret_cast<const char*>(&Count), sizeof Count);
+    for (int L = 0; L < Lines.Count(); ++L)
+      detail::AppendKeyPiece(Key, Lines.Strings(L));
+  }
 }
 } // namespace
 
-const std::shared_ptr<const std::string>& TOrvista::EnclosedBridgeScript() const {
-  TRenderCache& Cache = *FRenderCache;
+std::shared_ptr<const std::string> TOrvista::EnclosedBridgeScript() const {
   const std::string& H = HTMLName();
   std::string ClientObject = HTMLControlImplementation()->GetIWCLName();
-  std::bitset<96> Handlers = AssignedHandlers(*this);
-  bool Valid = Cache.BridgeValid && Cache.BridgeName == H && Cache.BridgeObject == ClientObject &&
-               Cache.BridgeHandlers == Handlers;
-  for (int I = 0; Valid && I < kScriptEventCount; ++I)
-    Valid = SameLines(Cache.BridgeScripts[static_cast<size_t>(I)],
-                      *FClientEvents->List(static_cast<TScriptEvent>(I)));
-  if (!Valid) {
-    std::string Script = BuildBridgeScript(*this, H, ClientObject);
-    auto Enclosed = std::make_shared<std::string>();
-    Enclosed->reserve(Script.size() + 17);
-    Enclosed->append("<script>").append(Script).append("</script>");
-    Cache.Bridge = std::move(Enclosed); // a tag still holding the old text keeps it
-    Cache.BridgeName = H;
-    Cache.BridgeObject = std::move(ClientObject);
-    Cache.BridgeHandlers = Handlers;
-    for (int I = 0; I < kScriptEventCount; ++I) {
-      const TStrings& Lines = *FClientEvents->List(static_cast<TScriptEvent>(I));
-      auto& Cached = Cache.BridgeScripts[static_cast<size_t>(I)];
-      Cached.assign(Lines.Count(), std::string());
-      for (int L = 0; L < Lines.Count(); ++L)
-        Cached[static_cast<size_t>(L)] = Lines.Strings(L);
-    }
-    Cache.BridgeValid = true;
+  thread_local std::string Key;
+  Key.clear();
+  BridgeKey(Key, *this, H, ClientObject);
+  TRenderCache& Cache = *FRenderCache;
+  if (!Cache.Bridge || Cache.Bridge->Key != Key) {
+    Cache.Bridge = detail::SharedBridges().Obtain(Key, [&] {
+      std::string Script = BuildBridgeScript(*this, H, ClientObject);
+      std::string Enclosed;
+      Enclosed.reserve(Script.size() + 17);
+      Enclosed.append("<script>").append(Script).append("</script>");
+      return Enclosed;
+    });
   }
-  return Cache.Bridge;
+  return {Cache.Bridge, &Cache.Bridge->Text};
 }
 
 std::string TOrvista::GetJSEvents() const {
-  const std::string& Enclosed = *EnclosedBridgeScript();
-  return Enclosed.substr(8, Enclosed.size() - 17);
+  std::shared_ptr<const std::string> Enclosed = EnclosedBridgeScript();
+  return Enclosed->substr(8, Enclosed->size() - 17);
 }
 
 } // namespace orvista

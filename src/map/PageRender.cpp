@@ -1,5 +1,7 @@
 // The full render: callbacks registered, the start-up call, and the SPAN with the
 // state field, the filled page template and the event bridge script.
+#include <cstring>
+
 #include "map/EventTable.h"
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
@@ -52,6 +54,44 @@ struct TPlaceholderValues {
   std::string Latitude, Longitude, Zoom, MapVariable, LanguageParameter, Endpoint, Key;
 };
 
+// The placeholders whose texts take work to write (numbers, the loader's settings)
+// stand in the key as the values they are written from; the texts follow only
+// when the template has to be filled.
+bool WrittenFromValue(int Placeholder) {
+  return Placeholder == detail::phLatitude || Placeholder == detail::phLongitude ||
+         Placeholder == detail::phZoom || Placeholder == detail::phApiEndpoint ||
+         Placeholder == detail::phApiKey;
+}
+
+void AppendValueKey(std::string& Key, const TOrvista& Map, const platform::TSettings& Settings) {
+  const TMapOptions& M = *Map.MapOptions();
+  double Numbers[2] = {M.DefaultLatitude(), M.DefaultLongitude()};
+  Key.append(reinterpret_cast<const char*>(Numbers), sizeof Numbers);
+  Key += static_cast<char>(M.ZoomMap());
+  for (const std::string* Setting :
+       {&Settings.MapsEndpoint, &Settings.MapsApiKey, &Settings.TileUrl, &Settings.TileUrlSatellite,
+        &Settings.TileUrlHybrid, &Settings.TileUrlTerrain, &Settings.TileAttribution})
+    detail::AppendKeyPiece(Key, *Setting);
+}
+
+void FillWrittenValues(const TOrvista& Map, const platform::TSettings& Settings,
+                       TPlaceholderValues& V) {
+  const TMapOptions& M = *Map.MapOptions();
+  auto& T = V.Texts;
+  AppendGeneral(V.Latitude, M.DefaultLatitude());
+  T[detail::phLatitude] = V.Latitude;
+  AppendGeneral(V.Longitude, M.DefaultLongitude());
+  T[detail::phLongitude] = V.Longitude;
+  AppendInteger(V.Zoom, M.ZoomMap());
+  T[detail::phZoom] = V.Zoom;
+  AppendAttributeSafe(V.Endpoint, Settings.MapsEndpoint);
+  T[detail::phApiEndpoint] = V.Endpoint;
+  if (!Settings.MapsApiKey.empty()) V.Key.assign("&key=").append(URLEncode(Settings.MapsApiKey));
+  AppendTileParameters(V.Key, Settings);
+  T[detail::phApiKey] = V.Key;
+}
+
+// Every other placeholder's text.
 void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   const TMapOptions& M = *Map.MapOptions();
   const TWeatherOptions& W = *Map.WeatherOptions();
@@ -59,12 +99,6 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
   auto& T = V.Texts;
   T[detail::phHTMLName] = Map.HTMLName();
   V.MapVariable.assign(Map.HTMLName()).append("map");
-  AppendGeneral(V.Latitude, M.DefaultLatitude());
-  T[detail::phLatitude] = V.Latitude;
-  AppendGeneral(V.Longitude, M.DefaultLongitude());
-  T[detail::phLongitude] = V.Longitude;
-  AppendInteger(V.Zoom, M.ZoomMap());
-  T[detail::phZoom] = V.Zoom;
   T[detail::phControlsType] = NameOr(ControlsTypeScriptName(C.ControlsType()), "DEFAULT");
   T[detail::phDraggable] = BoolText(M.Draggable());
   T[detail::phDisableDoubleClickZoom] = BoolText(M.DisableDoubleClickZoom());
@@ -108,12 +142,22 @@ void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
     T[detail::phLanguageParameter] = V.LanguageParameter;
     T[detail::phLanguage] = Code;
   }
-  auto Settings = platform::Settings();
-  AppendAttributeSafe(V.Endpoint, Settings->MapsEndpoint);
-  T[detail::phApiEndpoint] = V.Endpoint;
-  if (!Settings->MapsApiKey.empty()) V.Key.assign("&key=").append(URLEncode(Settings->MapsApiKey));
-  AppendTileParameters(V.Key, *Settings);
-  T[detail::phApiKey] = V.Key;
+}
+
+// The template with every slot filled, in one pass of appends.
+std::string Fill(const TPlaceholderValues& Values) {
+  const detail::TSplitTemplate& Template = detail::PageTemplate();
+  size_t Size = Template.LiteralSize();
+  for (int P = 0; P < detail::phCount; ++P)
+    Size += static_cast<size_t>(Template.Occurrences(static_cast<TPlaceholder>(P))) *
+            Values.Texts[P].size();
+  std::string Out;
+  Out.reserve(Size);
+  for (const auto& Piece : Template.Pieces()) {
+    Out += Piece.Literal;
+    if (Piece.Slot != detail::phCount) Out += Values.Texts[Piece.Slot];
+  }
+  return Out;
 }
 
 void AppendStateNumber(std::string& Out, double Value, char Separator) {
@@ -125,32 +169,23 @@ void AppendStateNumber(std::string& Out, double Value, char Separator) {
 }
 } // namespace
 
-const std::shared_ptr<const std::string>& TOrvista::FilledTemplate() const {
-  TRenderCache& Cache = *FRenderCache;
+std::shared_ptr<const std::string> TOrvista::FilledTemplate() const {
   TPlaceholderValues Values;
   FillValues(*this, Values);
-  bool Valid = Cache.TemplateValid;
-  for (int P = 0; Valid && P < detail::phCount; ++P)
-    Valid = Cache.TemplateValues[static_cast<size_t>(P)] == Values.Texts[P];
-  if (Valid) return Cache.Template;
-
-  const detail::TSplitTemplate& Template = detail::PageTemplate();
-  size_t Size = Template.LiteralSize();
+  auto Settings = platform::Settings();
+  thread_local std::string Key;
+  Key.clear();
   for (int P = 0; P < detail::phCount; ++P)
-    Size += static_cast<size_t>(Template.Occurrences(static_cast<TPlaceholder>(P))) *
-            Values.Texts[P].size();
-  auto Filled = std::make_shared<std::string>();
-  std::string& Out = *Filled;
-  Out.reserve(Size);
-  for (const auto& Piece : Template.Pieces()) {
-    Out += Piece.Literal;
-    if (Piece.Slot != detail::phCount) Out += Values.Texts[Piece.Slot];
+    if (!WrittenFromValue(P)) detail::AppendKeyPiece(Key, Values.Texts[P]);
+  AppendValueKey(Key, *this, *Settings);
+  TRenderCache& Cache = *FRenderCache;
+  if (!Cache.Template || Cache.Template->Key != Key) {
+    Cache.Template = detail::SharedTemplates().Obtain(Key, [&] {
+      FillWrittenValues(*this, *Settings, Values);
+      return Fill(Values);
+    });
   }
-  for (int P = 0; P < detail::phCount; ++P)
-    Cache.TemplateValues[static_cast<size_t>(P)].assign(Values.Texts[P]);
-  Cache.Template = std::move(Filled); // a tag still holding the old text keeps it
-  Cache.TemplateValid = true;
-  return Cache.Template;
+  return {Cache.Template, &Cache.Template->Text};
 }
 
 std::string TOrvista::InitHtmlFile() const {
@@ -161,6 +196,13 @@ std::string TOrvista::InitialStateRecord() const {
   // The record carries the server's own decimal separator so that SetValue reads
   // it back under any server setting.
   char Separator = platform::DecimalSeparator();
+  TRenderCache& Cache = *FRenderCache;
+  const double Positions[4] = {FMapOptions->DefaultLatitude(), FMapOptions->DefaultLongitude(),
+                               FStreetViewOptions->DefaultLatitude(),
+                               FStreetViewOptions->DefaultLongitude()};
+  if (Cache.StateRecordSeparator == Separator && Cache.StateRecordZoom == FMapOptions->ZoomMap() &&
+      std::memcmp(Cache.StateRecordPositions, Positions, sizeof Positions) == 0)
+    return Cache.StateRecord;
   std::string Out = "0^0^";
   AppendStateNumber(Out, FMapOptions->DefaultLatitude(), Separator);
   Out += '^';
@@ -172,6 +214,10 @@ std::string TOrvista::InitialStateRecord() const {
   Out += '^';
   AppendStateNumber(Out, FStreetViewOptions->DefaultLongitude(), Separator);
   Out += "^0^0^0";
+  Cache.StateRecord = Out;
+  std::memcpy(Cache.StateRecordPositions, Positions, sizeof Positions);
+  Cache.StateRecordZoom = FMapOptions->ZoomMap();
+  Cache.StateRecordSeparator = Separator;
   return Out;
 }
 

@@ -1,15 +1,13 @@
-// What a full render reuses from the one before: the bridge script and the filled
-// template, each with the inputs it was built from. Both are rebuilt as soon as
-// any input differs, so a cached text is always the one a fresh build would give.
+// What a full render reuses from the one before: the callbacks registered, and the
+// shared texts (filled template, bridge script) that the control rendered last,
+// each with the key of the inputs it was built from. A text is taken again only
+// when a fresh key equals its key, so it is always the one a fresh build would give.
 #pragma once
 
-#include <array>
-#include <bitset>
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "map/PageTemplate.h"
+#include "map/SharedRenderText.h"
 #include "orvista/IWOrvista.h"
 
 namespace orvista {
@@ -21,18 +19,15 @@ struct TOrvista::TRenderCache {
   std::string CallBackName;
   uint64_t CallBackRegistrations = 0;
 
-  // The bridge script, enclosed in its script element.
-  bool BridgeValid = false;
-  std::string BridgeName;         // the HTML name
-  std::string BridgeObject;       // the client object name
-  std::bitset<96> BridgeHandlers; // which handlers were assigned
-  std::array<std::vector<std::string>, kScriptEventCount> BridgeScripts;
-  std::shared_ptr<const std::string> Bridge; // "<script>" + bridge + "</script>"
+  detail::TSharedTextPtr Template; // the filled template
+  detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"
 
-  // The filled template with the placeholder values it was filled with.
-  bool TemplateValid = false;
-  std::array<std::string, detail::phCount> TemplateValues;
-  std::shared_ptr<const std::string> Template;
+  // The initial state record and what it was written from: the map's and the
+  // street view's default positions, the zoom level and the decimal separator.
+  std::string StateRecord;
+  double StateRecordPositions[4] = {};
+  int StateRecordZoom = -1;
+  char StateRecordSeparator = 0;
 };
 
 } // namespace orvista

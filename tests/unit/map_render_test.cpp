@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "fixtures/FixtureServer.h"
 #include "map/PageTemplate.h"
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaControls.h"
 #include "support/MapSession.h"
 #include "support/TestSupport.h"
 
@@ -203,4 +208,48 @@ TEST(PageRender, ATagKeepsItsTextWhenTheControlRendersAgain) {
   auto Second = Session.Map().RenderHTML(&Context);
   EXPECT_NE(First->Render().find("zoom: 10,"), std::string::npos);
   EXPECT_NE(Second->Render().find("zoom: 3,"), std::string::npos);
+}
+
+// The filled template and the bridge script are shared between controls that render
+// alike. Whatever a control changed since its last render, and whatever another
+// control rendered meanwhile, its markup is the one a control made afresh with the
+// same settings renders.
+TEST(PageRender, SharedTextsFollowEveryInput) {
+  const std::vector<std::pair<const char*, std::function<void(TOrvista&)>>> Changes = {
+      {"zoom", [](TOrvista& M) { M.MapOptions()->SetZoomMap(3); }},
+      {"centre", [](TOrvista& M) { M.MapOptions()->SetDefaultLatitude(-33.5); }},
+      {"traffic layer", [](TOrvista& M) { M.MapOptions()->SetShowTraffic(true); }},
+      {"language", [](TOrvista& M) { M.MapOptions()->SetLanguage(lnPortuguese_Brazil); }},
+      {"control position",
+       [](TOrvista& M) { M.ControlsOptions()->ZoomControl()->SetPosition(cpLeftBottom); }},
+      {"weather", [](TOrvista& M) { M.WeatherOptions()->SetShowInfoWindows(false); }},
+      {"HTML name", [](TOrvista& M) { M.SetName("OTHER"); }},
+      {"handler", [](TOrvista& M) { M.OnMapClick = [](TObject*, double, double, int, int) {}; }},
+      {"client script",
+       [](TOrvista& M) { M.ClientEvents()->MarkerClick()->Add("console.log(1);"); }},
+  };
+  auto Render = [](TOrvista& Map) {
+    platform::TIWApplication Application(
+        "test", [](platform::TIWApplication*) { return std::make_unique<platform::TIWForm>(); });
+    platform::TIWApplicationThreadScope Scope(&Application);
+    platform::TIWBaseHTMLComponentContext Context(&Application, nullptr);
+    return Map.RenderHTML(&Context)->Render();
+  };
+  TOrvista Plain(nullptr);
+  Plain.SetName("MAP1");
+  const std::string PlainMarkup = Render(Plain);
+  for (const auto& [What, Change] : Changes) {
+    SCOPED_TRACE(What);
+    TOrvista Changed(nullptr), Fresh(nullptr);
+    Changed.SetName("MAP1");
+    Fresh.SetName("MAP1");
+    // Markup is compared as a whole; a failure names the change, not 32 KB of text.
+    EXPECT_TRUE(Render(Changed) == PlainMarkup);
+    Change(Changed);
+    Change(Fresh);
+    std::string Markup = Render(Changed);
+    EXPECT_TRUE(Markup != PlainMarkup);
+    EXPECT_TRUE(Render(Plain) == PlainMarkup);
+    EXPECT_TRUE(Markup == Render(Fresh));
+  }
 }
