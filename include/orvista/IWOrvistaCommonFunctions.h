@@ -79,8 +79,8 @@ char* WriteGeneral(char* Out, double Value);
 
 // Free text as the inside of a double-quoted script string: backslash doubled,
 // double quote preceded by a backslash, CR and LF as "\r" and "\n", every other
-// control character (U+0000 to U+001F, U+007F) and U+2028/U+2029 as "\u" and four
-// hex digits, so that the text is a valid string in the script and in the XML answer
+// control character (U+0000 to U+001F, U+007F), U+2028/U+2029 and U+FFFE/U+FFFF as
+// "\u" and four hex digits, so that the text is a valid string in the script and in the XML answer
 // of a callback. A "</" is written "<\/" so that a text can never close the script
 // element around it.
 std::string ScriptString(std::string_view Text);

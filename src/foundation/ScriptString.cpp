@@ -8,10 +8,11 @@ namespace orvista {
 namespace {
 // The bytes that may need an escape in either kind of string: backslash, CR, LF,
 // "/" (after "<"), both quotes, every other control character and DEL, and the
-// first byte of U+2028/U+2029 (E2 80 A8/A9).
+// first byte of U+2028/U+2029 (E2 80 A8/A9) and of U+FFFE/U+FFFF (EF BF BE/BF),
+// which XML cannot carry.
 constexpr auto kSpecial = [] {
   std::array<bool, 256> Table{};
-  for (unsigned char C : std::string_view("\\\r\n/\"'\x7F\xE2"))
+  for (unsigned char C : std::string_view("\\\r\n/\"'\x7F\xE2\xEF"))
     Table[C] = true;
   for (int C = 0; C < 0x20; ++C)
     Table[C] = true;
@@ -59,11 +60,14 @@ char* WriteSpecial(char* Out, std::string_view Text, size_t I, char Quote, size_
     if (C == Quote) *Out++ = '\\'; // a quote: escaped only when it is the string's own
     *Out++ = C;
     return Out;
-  case '\xE2':
-    if (I + 2 < Text.size() && Text[I + 1] == '\x80' &&
-        (Text[I + 2] == '\xA8' || Text[I + 2] == '\xA9')) {
-      Used = 3;
-      return WriteUnicodeEscape(Out, Text[I + 2] == '\xA8' ? 0x2028 : 0x2029);
+  case '\xE2': // U+2028, U+2029
+  case '\xEF': // U+FFFE, U+FFFF
+    if (I + 2 < Text.size() && Text[I + 1] == (C == '\xE2' ? '\x80' : '\xBF')) {
+      unsigned char Last = static_cast<unsigned char>(Text[I + 2]);
+      if (C == '\xE2' ? (Last == 0xA8 || Last == 0xA9) : (Last == 0xBE || Last == 0xBF)) {
+        Used = 3;
+        return WriteUnicodeEscape(Out, (C == '\xE2' ? 0x2000u : 0xFFC0u) + (Last & 0x3F));
+      }
     }
     *Out++ = C;
     return Out;

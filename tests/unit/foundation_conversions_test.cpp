@@ -155,8 +155,8 @@ TEST(GeneralDecimalForm, AgreesWithFifteenDigitRoundingOnRandomValues) {
 }
 
 TEST(ScriptString, ControlCharactersAndLineSeparatorsBecomeUnicodeEscapes) {
-  // Every control character but CR and LF (which keep "\r" and "\n"), DEL and
-  // U+2028/U+2029 as \uXXXX; nothing else changes.
+  // Every control character but CR and LF (which keep "\r" and "\n"), DEL,
+  // U+2028/U+2029 and U+FFFE/U+FFFF as \uXXXX; nothing else changes.
   for (int C = 0; C < 0x20; ++C) {
     if (C == '\r' || C == '\n') continue;
     char Expected[8];
@@ -174,6 +174,7 @@ TEST(ScriptString, ControlCharactersAndLineSeparatorsBecomeUnicodeEscapes) {
        "Caf\\u0001e\\u0000!"},
       {"\x7F", "\\u007f"},
       {"a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD\uFF21", "\\ufffe\\uffff\xEF\xBF\xBD\uFF21"},
       {"\t\r\n", "\\u0009\\r\\n"},
       {"\u2026 \u20AC \u00E9 \U0001F600",
        "\u2026 \u20AC \u00E9 \U0001F600"}, // other E2 .. and non-ASCII stay
