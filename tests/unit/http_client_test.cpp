@@ -3,8 +3,13 @@
 #include <chrono>
 #include <thread>
 
+#include <atomic>
+
 #include "fixtures/FixtureServer.h"
+#include "fixtures/RawServer.h"
+#include "orvista/IWOrvistaConst.h"
 #include "orvista/platform/HttpClient.h"
+#include "orvista/platform/SysUtils.h"
 
 using namespace orvista::platform;
 using orvista::test::FixtureRequest;
@@ -118,6 +123,82 @@ TEST(HttpClient, StopsAtTheTotalTimeoutFromSettings) {
   THttpResult Result = HttpGet(Server.BaseUrl() + "/slow");
   EXPECT_FALSE(Result.Reached);
   EXPECT_NE(Result.ErrorCode, 0);
+}
+
+TEST(HttpClient, AnswerSizeLimitFromSettings) {
+  EXPECT_EQ(SettingsFromEnvironment().HttpMaxAnswerBytes, 32u << 20);
+  constexpr size_t Limit = 1000;
+  ScopedSettings Use([](TSettings& S) { S.HttpMaxAnswerBytes = Limit; });
+  // A length declared up front, and a body that just runs until the connection closes.
+  orvista::test::RawServer Server([](orvista::test::RawConnection& C) {
+    size_t Size = C.Head.find("/over") != std::string::npos ? Limit + 1 : Limit;
+    bool Declared = C.Head.find("/declared") != std::string::npos;
+    C.Write(std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n") +
+            (Declared ? "Content-Length: " + std::to_string(Size) + "\r\n" : "") + "\r\n" +
+            std::string(Size, 'x'));
+  });
+  for (const char* Path : {"/declared/at", "/declared/over", "/close/at", "/close/over"}) {
+    THttpResult Result = HttpGet(Server.BaseUrl() + Path);
+    if (std::string_view(Path).ends_with("/at")) {
+      EXPECT_TRUE(Result.Succeeded()) << Path << ": " << Result.ErrorMessage;
+      EXPECT_EQ(Result.Body.size(), Limit) << Path;
+    } else {
+      EXPECT_FALSE(Result.Reached) << Path;
+      EXPECT_EQ(Result.ErrorCode, 63) << Path; // CURLE_FILESIZE_EXCEEDED
+      EXPECT_EQ(Result.ErrorMessage,
+                "answer larger than the limit of 1000 bytes (ORVISTA_HTTP_MAX_ANSWER_BYTES)");
+      EXPECT_LE(Result.Body.size(), Limit) << Path;
+    }
+  }
+}
+
+TEST(HttpClient, EndlessAnswerStopsAtTheLimitAndRaisesInTheDirectionsFetch) {
+  constexpr size_t Limit = 1 << 20;
+  ScopedSettings Use([](TSettings& S) { S.HttpMaxAnswerBytes = Limit; });
+  std::atomic<size_t> Sent{0};
+  orvista::test::RawServer Server([&Sent](orvista::test::RawConnection& C) {
+    C.Write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+    const std::string Piece(64 << 10, '{');
+    // 512 MiB on offer: far more than the client may take or the sockets buffer.
+    for (int I = 0; I < 8192 && C.Write(Piece); ++I)
+      Sent += Piece.size();
+  });
+  THttpResult Result = HttpGet(Server.BaseUrl() + "/endless");
+  EXPECT_EQ(Result.ErrorCode, 63);
+  EXPECT_LE(Result.Body.size(), Limit);
+  // The body that directions read fails as itself instead of arriving cut short.
+  try {
+    orvista::HttpsGet(Server.BaseUrl() + "/endless", "");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& Error) {
+    EXPECT_EQ(std::string(Error.what()), "Cannot read URL " + Server.BaseUrl() +
+                                             "/endless: answer larger than the limit of 1048576 "
+                                             "bytes (ORVISTA_HTTP_MAX_ANSWER_BYTES)");
+  }
+  // Reading stopped at the limit: the server got rid of little more than the
+  // limit plus what the sockets hold, nowhere near what it offered.
+  EXPECT_LT(Sent.load(), size_t{64} << 20);
+}
+
+TEST(HttpClient, TrickleFailsAtTheLowSpeedLimitWithoutAnyTimeout) {
+  EXPECT_EQ(SettingsFromEnvironment().HttpLowSpeedBytes, 1);
+  EXPECT_EQ(SettingsFromEnvironment().HttpLowSpeedSeconds, 30);
+  ScopedSettings Use([](TSettings& S) {
+    S.HttpTotalTimeoutMs = 0; // none: only the speed limit can end the call
+    S.HttpLowSpeedBytes = 100;
+    S.HttpLowSpeedSeconds = 1;
+  });
+  // One byte every 100 ms, 10 bytes a second, for up to a minute.
+  orvista::test::RawServer Server([](orvista::test::RawConnection& C) {
+    C.Write("HTTP/1.1 200 OK\r\nContent-Length: 600\r\n\r\n");
+    for (int I = 0; I < 600 && C.Write("x") && C.Pause(100); ++I) {
+    }
+  });
+  THttpResult Result = HttpGet(Server.BaseUrl() + "/trickle");
+  EXPECT_FALSE(Result.Reached);
+  EXPECT_EQ(Result.ErrorCode, 28); // CURLE_OPERATION_TIMEDOUT
+  EXPECT_EQ(Result.Status, 200);
+  EXPECT_LT(Result.Body.size(), 600u);
 }
 
 TEST(HttpClient, ServesSeveralThreadsAtOnce) {

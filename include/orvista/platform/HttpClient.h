@@ -41,8 +41,11 @@ struct THttpResult {
   bool Succeeded() const { return Reached && Status >= 200 && Status < 300; }
 };
 
-// A blocking GET of an http or https URL. Timeouts come from Settings(); proxies
-// from the environment, as the transfer library reads them. Safe to call from
+// A blocking GET of an http or https URL. Timeouts, the largest answer and the
+// lowest speed come from Settings(); proxies from the environment, as the transfer
+// library reads them. An answer larger than the limit stops the transfer at once
+// and fails with ErrorCode CURLE_FILESIZE_EXCEEDED (63), keeping in Body at most the
+// limit's worth; one slower than the lowest speed fails like a timeout. Safe to call from
 // several threads at once; each thread keeps one connection cache of its own.
 THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options = {});
 

@@ -21,6 +21,12 @@ struct TSettings {
   std::string GeocodingEndpoint = "https://maps.googleapis.com";  // ORVISTA_GEOCODING_ENDPOINT
   long HttpConnectTimeoutMs = 30000;                              // ORVISTA_HTTP_CONNECT_TIMEOUT_MS
   long HttpTotalTimeoutMs = 300000;                               // ORVISTA_HTTP_TIMEOUT_MS
+  // The largest web-service answer read (0: no limit), and the lowest speed: an
+  // answer that brings fewer than HttpLowSpeedBytes per second for
+  // HttpLowSpeedSeconds seconds is given up (either 0: no such limit).
+  std::size_t HttpMaxAnswerBytes = 32 << 20; // ORVISTA_HTTP_MAX_ANSWER_BYTES
+  long HttpLowSpeedBytes = 1;                // ORVISTA_HTTP_LOW_SPEED_BYTES
+  long HttpLowSpeedSeconds = 30;             // ORVISTA_HTTP_LOW_SPEED_SECONDS
 
   // The web services' key (ORVISTA_SERVICES_API_KEY): appended as "&key=" to the
   // Google directions and geocoding URLs, sent as a header to the Routes API; never

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 
@@ -61,9 +62,24 @@ private:
   curl_slist* FList = nullptr;
 };
 
+// Where the body goes, and how much of it may come (0: no limit).
+struct TBodySink {
+  std::string* Body;
+  std::size_t MaxBytes;
+  bool TooLarge = false;
+};
+
+// A piece that would take the body past its limit stops the transfer at once:
+// the transfer library ends it when the callback takes less than it was given.
 size_t AppendBody(char* Data, size_t Size, size_t Count, void* Target) {
-  static_cast<std::string*>(Target)->append(Data, Size * Count);
-  return Size * Count;
+  auto& Sink = *static_cast<TBodySink*>(Target);
+  const size_t Bytes = Size * Count;
+  if (Sink.MaxBytes != 0 && Bytes > Sink.MaxBytes - std::min(Sink.MaxBytes, Sink.Body->size())) {
+    Sink.TooLarge = true;
+    return 0;
+  }
+  Sink.Body->append(Data, Bytes);
+  return Bytes;
 }
 
 bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
@@ -155,11 +171,20 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
                    Config->HttpConnectTimeoutMs > 0 ? Config->HttpConnectTimeoutMs : 0L);
   curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS,
                    Config->HttpTotalTimeoutMs > 0 ? Config->HttpTotalTimeoutMs : 0L);
+  // A service that sends too much, or next to nothing for too long, costs a bounded
+  // amount of memory and time.
+  TBodySink Sink{&Result.Body, Config->HttpMaxAnswerBytes};
+  if (Sink.MaxBytes != 0)
+    curl_easy_setopt(Handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Sink.MaxBytes));
+  if (Config->HttpLowSpeedBytes > 0 && Config->HttpLowSpeedSeconds > 0) {
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_LIMIT, Config->HttpLowSpeedBytes);
+    curl_easy_setopt(Handle, CURLOPT_LOW_SPEED_TIME, Config->HttpLowSpeedSeconds);
+  }
   curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, Headers.Get());
   if (!Options.UserAgent.empty())
     curl_easy_setopt(Handle, CURLOPT_USERAGENT, Options.UserAgent.c_str());
   curl_easy_setopt(Handle, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Result.Body);
+  curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Sink);
 
   const CURLcode Code = curl_easy_perform(Handle);
 
@@ -177,6 +202,10 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
 
   if (Code == CURLE_OK) {
     Result.Reached = true;
+  } else if (Code == CURLE_FILESIZE_EXCEEDED || Sink.TooLarge) {
+    Result.ErrorCode = CURLE_FILESIZE_EXCEEDED;
+    Result.ErrorMessage = "answer larger than the limit of " + std::to_string(Sink.MaxBytes) +
+                          " bytes (ORVISTA_HTTP_MAX_ANSWER_BYTES)";
   } else {
     Result.ErrorCode = static_cast<int>(Code);
     Result.ErrorMessage = ErrorText[0] != '\0' ? ErrorText : curl_easy_strerror(Code);

@@ -40,6 +40,9 @@ TSettings SettingsFromEnvironment() {
   ReadNumber("ORVISTA_GEOCODING_RATE", S.GeocodingRequestsPerSecond);
   ReadNumber("ORVISTA_HTTP_CONNECT_TIMEOUT_MS", S.HttpConnectTimeoutMs);
   ReadNumber("ORVISTA_HTTP_TIMEOUT_MS", S.HttpTotalTimeoutMs);
+  ReadNumber("ORVISTA_HTTP_MAX_ANSWER_BYTES", S.HttpMaxAnswerBytes);
+  ReadNumber("ORVISTA_HTTP_LOW_SPEED_BYTES", S.HttpLowSpeedBytes);
+  ReadNumber("ORVISTA_HTTP_LOW_SPEED_SECONDS", S.HttpLowSpeedSeconds);
   ReadText("ORVISTA_HOST_ADDRESS", S.HostAddress);
   ReadNumber("ORVISTA_HOST_PORT", S.HostPort);
   ReadNumber("ORVISTA_HOST_THREADS", S.HostThreads);

@@ -15,6 +15,9 @@ std::string HttpsGet(const std::string& Url, const std::string& Headers) {
 
   platform::THttpResult Result = platform::HttpGet(Url, Options);
   if (Result.Reached) return std::move(Result.Body);
+  // An answer over the size limit is not returned cut short: it fails as itself.
+  if (Result.ErrorCode == CURLE_FILESIZE_EXCEEDED)
+    throw platform::Exception("Cannot read URL " + Url + ": " + Result.ErrorMessage);
   // A response that broke off part-way keeps the bytes that arrived.
   if (Result.Status != 0 && Result.ErrorCode != CURLE_TOO_MANY_REDIRECTS)
     return std::move(Result.Body);
