@@ -21,8 +21,11 @@
 // A callback's answer is an XML document: <control> elements whose common properties
 // are applied to the controls' containers, then <execute> elements whose scripts run in
 // the page's global scope, in order, once each. A failing script is reported with
-// console.error and the next one still runs. A refused or failed callback is reported
-// with console.error, and the next one is sent.
+// console.error and the next one still runs. When the server's handler failed, the
+// answer (status 500) still carries what the handler queued before it failed, which
+// is applied, and ends with an <error> element. A refused or failed callback, or an
+// answer that cannot be read, is reported with console.error and in a small notice
+// on the page, and the next callback is sent: the queue never stalls.
 (function (global) {
   'use strict';
 
@@ -134,20 +137,53 @@
     if (tag.hasAttribute('font')) style.font = tag.getAttribute('font');
   }
 
+  // A small, unobtrusive notice for the page's user: the latest failure, shown for
+  // a few seconds in a corner (screen readers hear it as a status message).
+  let noticeTimer = 0;
+  function notify(text) {
+    let notice = document.getElementById('ov-notice');
+    if (!notice) {
+      notice = document.createElement('div');
+      notice.id = 'ov-notice';
+      notice.setAttribute('role', 'status');
+      notice.style.cssText = 'position:fixed;right:8px;bottom:8px;z-index:2147483647;max-width:24em;' +
+        'padding:4px 8px;border-radius:3px;background:rgba(40,40,40,.85);color:#fff;' +
+        'font:12px sans-serif;pointer-events:none';
+      document.body.appendChild(notice);
+    }
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.hidden = true; }, 8000);
+  }
+
+  function report(message, detail) {
+    console.error('orvista host: ' + message + (detail ? ': ' + detail : ''));
+    notify(message);
+  }
+
+  // Applies an answer's controls and scripts; false when it cannot be read.
   function applyResponse(call, text) {
     const doc = new DOMParser().parseFromString(text, 'application/xml');
-    if (doc.getElementsByTagName('parsererror').length > 0 || !doc.documentElement) {
-      console.error('orvista host: unreadable answer to callback ' + call.callbackName);
-      return;
+    if (doc.getElementsByTagName('parsererror').length > 0 || !doc.documentElement ||
+        doc.documentElement.localName !== 'response') {
+      return false;
     }
     for (const element of Array.from(doc.documentElement.children)) {
       if (element.localName === 'control') applyControl(element);
       else if (element.localName === 'execute') runScript(element.textContent);
     }
+    return true;
+  }
+
+  function isXml(response) {
+    return /xml/.test(response.headers.get('content-type') || '');
   }
 
   async function send(call) {
+    const name = call.callbackName;
     let response;
+    let text;
     try {
       response = await fetch('/callback', {
         method: 'POST',
@@ -155,26 +191,41 @@
         credentials: 'same-origin',
         cache: 'no-store',
       });
+      text = await response.text();
     } catch (error) {
-      console.error('orvista host: callback ' + call.callbackName + ' could not be sent:', String(error));
+      report('the server could not be reached (' + name + ')', String(error));
       return;
     }
-    const text = await response.text();
-    if (!response.ok) {
-      console.error('orvista host: callback ' + call.callbackName + ' answered ' + response.status + ': ' + text.trim());
+    if (response.ok) {
+      if (!applyResponse(call, text)) report('unreadable answer to ' + name);
       return;
     }
-    applyResponse(call, text);
+    // A failed handler's answer still carries what it did before it failed.
+    if (isXml(response) && applyResponse(call, text)) {
+      report(name + ' failed on the server (' + response.status + ')');
+      return;
+    }
+    report(name + ' answered ' + response.status, text.trim());
   }
 
   async function pump() {
     if (inFlight) return;
     inFlight = true;
-    while (queue.length > 0) await send(queue.shift());
-    inFlight = false;
-    const waiting = whenIdle;
-    whenIdle = [];
-    for (const resume of waiting) resume();
+    try {
+      while (queue.length > 0) {
+        const call = queue.shift();
+        try {
+          await send(call);
+        } catch (error) {
+          report('callback ' + call.callbackName + ' failed in the page', String(error));
+        }
+      }
+    } finally {
+      inFlight = false;
+      const waiting = whenIdle;
+      whenIdle = [];
+      for (const resume of waiting) resume();
+    }
   }
 
   function afterCallbacks(action) {

@@ -10,13 +10,14 @@ namespace apps {
 int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
                      const TServeOptions& Options,
                      const std::function<void(const std::string& Url)>& Announce) {
+  // Blocked before any thread starts, so that every thread of the program leaves
+  // SIGINT and SIGTERM to the server's Run.
   sigset_t Signals;
   sigemptyset(&Signals);
   sigaddset(&Signals, SIGINT);
   sigaddset(&Signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &Signals, nullptr); // the server's threads inherit the mask
+  pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
   if (Options.StopWithParent) prctl(PR_SET_PDEATHSIG, SIGTERM);
-  std::signal(SIGPIPE, SIG_IGN);
 
   orvista::platform::THttpServer Server(
       MainForm, std::make_shared<const orvista::platform::TSettings>(Options.Settings));
@@ -28,9 +29,7 @@ int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
     return 1;
   }
   Announce(Server.Url());
-  int Received = 0;
-  sigwait(&Signals, &Received);
-  Server.Stop();
+  Server.Run(); // until SIGINT or SIGTERM; answers the callbacks in flight first
   return 0;
 }
 

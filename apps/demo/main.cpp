@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "DemoPage.h"
 #include "ServeUntilSignal.h"
 
@@ -14,7 +15,13 @@ int main(int Argc, char** Argv) {
   TSettings Options = *Settings();
   for (int I = 1; I < Argc; ++I) {
     if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {
-      Options.HostPort = static_cast<uint16_t>(std::stoul(Argv[++I]));
+      std::optional<uint16_t> Port = apps::ParsePort(Argv[++I], true);
+      if (!Port) {
+        std::cerr << "orvista-demo: --port wants a number from 1 to 65535 (0: any free port), not '"
+                  << Argv[I] << "'\n";
+        return 2;
+      }
+      Options.HostPort = *Port;
     } else {
       std::cerr << "usage: orvista-demo [--port N]\n";
       return 2;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "ScenarioRegistry.h"
 #include "ServeUntilSignal.h"
 
@@ -44,7 +45,14 @@ int main(int Argc, char** Argv) {
   std::string Scenario = "events";
   for (int I = 1; I < Argc; ++I) {
     if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {
-      Options.HostPort = static_cast<uint16_t>(std::stoul(Argv[++I]));
+      std::optional<uint16_t> Port = apps::ParsePort(Argv[++I], true);
+      if (!Port) {
+        std::cerr << "orvista-maphost: --port wants a number from 0 (any free port) to 65535, "
+                     "not '"
+                  << Argv[I] << "'\n";
+        return 2;
+      }
+      Options.HostPort = *Port;
     } else if (std::strcmp(Argv[I], "--scenario") == 0 && I + 1 < Argc) {
       Scenario = Argv[++I];
     } else {

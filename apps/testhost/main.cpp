@@ -1,4 +1,4 @@
-// orvista-testhost [--port N] [--threads N]
+// orvista-testhost [--port N] [--threads N] [--workers N]
 // Serves a form of two probe controls on the loopback address and prints the
 // page's URL as its first line of output; stops on SIGINT or SIGTERM, and when the
 // process that started it ends.
@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "ProbeControl.h"
 #include "ServeUntilSignal.h"
 
@@ -26,23 +27,30 @@ std::unique_ptr<TIWForm> BuildForm(TIWApplication*) {
   return Form;
 }
 
-bool ReadNumberFlag(int& I, int Argc, char** Argv, const char* Flag, unsigned long& Value) {
-  if (std::strcmp(Argv[I], Flag) != 0 || I + 1 >= Argc) return false;
-  Value = std::stoul(Argv[++I]);
-  return true;
-}
 } // namespace
 
 int main(int Argc, char** Argv) {
   TSettings Options = *Settings();
   for (int I = 1; I < Argc; ++I) {
-    unsigned long Value = 0;
-    if (ReadNumberFlag(I, Argc, Argv, "--port", Value)) {
-      Options.HostPort = static_cast<uint16_t>(Value);
-    } else if (ReadNumberFlag(I, Argc, Argv, "--threads", Value)) {
-      Options.HostThreads = static_cast<unsigned>(Value);
+    bool HasValue = I + 1 < Argc;
+    if (std::strcmp(Argv[I], "--port") == 0 && HasValue) {
+      std::optional<uint16_t> Port = apps::ParsePort(Argv[++I], true);
+      if (!Port) {
+        std::cerr << "orvista-testhost: --port wants a number from 0 (any free port) to 65535\n";
+        return 2;
+      }
+      Options.HostPort = *Port;
+    } else if ((std::strcmp(Argv[I], "--threads") == 0 || std::strcmp(Argv[I], "--workers") == 0) &&
+               HasValue) {
+      bool Workers = Argv[I][2] == 'w';
+      std::optional<unsigned> Count = apps::ParseCount(Argv[++I], 1024);
+      if (!Count) {
+        std::cerr << "orvista-testhost: " << Argv[I - 1] << " wants a number from 1 to 1024\n";
+        return 2;
+      }
+      (Workers ? Options.WorkerThreads : Options.HostThreads) = *Count;
     } else {
-      std::cerr << "usage: orvista-testhost [--port N] [--threads N]\n";
+      std::cerr << "usage: orvista-testhost [--port N] [--threads N] [--workers N]\n";
       return 2;
     }
   }

@@ -540,6 +540,7 @@ private:
   // with every control that renders the same (see map/SharedRenderText.h).
   struct TRenderCache;
   std::unique_ptr<TRenderCache> FRenderCache;
+  void CheckOnlyMapOfItsForm() const;
   std::shared_ptr<const std::string> EnclosedBridgeScript() const;
   std::shared_ptr<const std::string> FilledTemplate() const;
 

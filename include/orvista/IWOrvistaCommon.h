@@ -235,9 +235,31 @@ std::string_view LanguageCode(TLanguageName Language);
 // The name of a TLanguageCode value as declared ("en_GB", "xx").
 std::string_view LanguageCodeName(TLanguageCode Code);
 
-// Process-wide overlay counters shared by every map control and session.
-inline std::atomic<int32_t> TPolylineCount{0};
-inline std::atomic<int32_t> TPolygonCount{0};
+// A counter kept per session: it stands for the counter of the session whose
+// request the calling thread handles, and outside any session for a process-wide
+// one. It offers the atomic-integer operations that the overlay code uses.
+class TSessionCounter {
+public:
+  int32_t load() const;
+  void store(int32_t Value);
+  int32_t fetch_add(int32_t Delta);
+  int32_t fetch_sub(int32_t Delta);
+  TSessionCounter& operator=(int32_t Value) {
+    store(Value);
+    return *this;
+  }
+  operator int32_t() const { return load(); }
+
+private:
+  std::atomic<int32_t>& Current() const;
+  mutable std::atomic<int32_t> FProcessWide{0};
+};
+
+// The polyline and polygon counters of the overlays sent to the browser. Each
+// session counts its own, so that one visitor's new map never renumbers
+// another's overlays; every new map control of a session resets them.
+inline TSessionCounter TPolylineCount;
+inline TSessionCounter TPolygonCount;
 
 // Whether the directions step reader strips HTML from step instructions. Each
 // directions request sets it for its own thread for the time of its parse (see

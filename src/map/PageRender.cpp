@@ -6,6 +6,7 @@
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
 #include "orvista/IWOrvistaControls.h"
+#include "orvista/platform/IWForm.h"
 #include "orvista/platform/Settings.h"
 
 namespace orvista {
@@ -221,8 +222,26 @@ std::string TOrvista::InitialStateRecord() const {
   return Out;
 }
 
+// The map's page script keeps its state in page-wide variables (the map, its
+// markers, its overlays), so a second map in the same page would take over the
+// first one's: rendering one is refused with the reason instead.
+void TOrvista::CheckOnlyMapOfItsForm() const {
+  platform::TIWForm* Owner = Form();
+  if (Owner == nullptr) return;
+  for (int I = 0; I < Owner->ControlCount(); ++I) {
+    auto* Other = dynamic_cast<const TOrvista*>(Owner->Controls(I));
+    if (Other == this) return;
+    if (Other != nullptr)
+      throw Exception("a form can show one TOrvista: " + HTMLName() +
+                      " cannot be rendered beside " + Other->HTMLName() +
+                      ", because the map's page script keeps its state in page-wide "
+                      "variables that a second map would overwrite");
+  }
+}
+
 std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
+  CheckOnlyMapOfItsForm();
   platform::TIWApplication* Application = AContext->WebApplication();
   // Every render registers the callbacks; when this session still holds the ones
   // registered at the last render (no registration happened since), they are

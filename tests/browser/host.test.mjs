@@ -83,7 +83,10 @@ test('a failed callback is reported and the next one still goes out', async () =
   page.on('console', (msg) => { if (msg.type() === 'error') errors.push(msg.text()); });
   const log = await fire(page, [['PROBE1', 'x', 'Fail'], ['PROBE1', 'after', 'Echo']]);
   assert.deepEqual(log, ['PROBE1=after']);
-  assert.ok(errors.some((text) => text.includes('PROBE1.DoOnAsyncFail answered 500')), errors.join('\n'));
+  assert.ok(errors.some((text) => text.includes('PROBE1.DoOnAsyncFail failed on the server (500)')),
+    errors.join('\n'));
+  // The page's user sees it too, in the page's own notice.
+  assert.match(await page.textContent('#ov-notice'), /PROBE1\.DoOnAsyncFail failed on the server/);
   await page.close();
 });
 
@@ -101,6 +104,7 @@ test('SubmitClick posts the form after the pending callbacks and the page comes 
   assert.equal(await page.textContent('#PROBE1_STATUS'), 'value=posted submits=mapclick:posted;');
   assert.equal(await page.textContent('#PROBE2_STATUS'), 'value=queued submits=');
   assert.equal(await page.evaluate(() => OVTest.started), 2); // the new page started afresh
-  assert.equal(page.url(), host.url);
+  assert.match(page.url(), /\?page=[0-9a-f]{32}$/); // the same page (tab), shown again
+  assert.ok(page.url().startsWith(host.url));
   await context.close();
 });

@@ -72,6 +72,10 @@ public:
 private:
   TOrvista* FMap = nullptr;
   platform::TIWApplication FApplication;
+  // The test's thread acts for this session throughout, as a worker does while it
+  // handles the session's requests: state kept per session (the overlay
+  // counters) is this session's.
+  platform::TIWApplicationThreadScope FScope{&FApplication};
   std::string FPage;
   std::function<void()> FRun;
   std::vector<std::string> FScripts;

@@ -95,8 +95,8 @@ THttpReply TTestBrowser::Send(const std::string& AMethod, const std::string& ATa
   return SendRaw(FPort, Text);
 }
 
-THttpReply TTestBrowser::LoadPage() {
-  THttpReply Reply = Get("/");
+THttpReply TTestBrowser::LoadPage(const std::string& ATarget) {
+  THttpReply Reply = Get(ATarget);
   std::string SetCookie = Reply.Header("set-cookie");
   if (!SetCookie.empty()) Cookie = SetCookie.substr(0, SetCookie.find(';'));
   const std::string Marker = "name=\"ov-token\" value=\"";
@@ -106,6 +106,13 @@ THttpReply TTestBrowser::LoadPage() {
   }
   LastPage = Reply.Body;
   return Reply;
+}
+
+THttpReply TTestBrowser::Submit(std::vector<std::pair<std::string, std::string>> AFields) {
+  AFields.insert(AFields.begin(), {"ov-token", Token});
+  THttpReply Reply = Post("/", AFields);
+  if (Reply.Status != 303) return Reply;
+  return LoadPage(Reply.Header("location"));
 }
 
 THttpReply TTestBrowser::Get(const std::string& ATarget) {

@@ -23,8 +23,13 @@ class TTestBrowser {
 public:
   explicit TTestBrowser(uint16_t APort) : FPort(APort) {}
 
-  // GET / with the session cookie; keeps the cookie it is given and the page token.
-  THttpReply LoadPage();
+  // GET / (a new page of the session, as a new tab) or another page target with
+  // the session cookie; keeps the cookie it is given and the page token.
+  THttpReply LoadPage(const std::string& ATarget = "/");
+  // Submits the form with the page token and the fields, and loads the page that
+  // the answer redirects to, as a browser does; the submit's answer when it is
+  // not a redirect.
+  THttpReply Submit(std::vector<std::pair<std::string, std::string>> AFields);
   THttpReply Get(const std::string& ATarget);
   // A form-encoded POST; AFields are encoded here.
   THttpReply Post(const std::string& ATarget,

@@ -76,7 +76,10 @@ TEST_F(HostTest, HandlerErrorAnswers500AndTheSessionLivesOn) {
   Browser.LoadPage();
   THttpReply Failed = Browser.CallBack("R1.Throw", {{"R1", "one"}});
   EXPECT_EQ(Failed.Status, 500);
-  EXPECT_THAT(Failed.Body, Not(HasSubstr("lost")));
+  // What the handler queued before it failed still reaches the page, then the error.
+  EXPECT_THAT(Scripts(Failed.Body), ElementsAre("lost();"));
+  EXPECT_THAT(Failed.Body, HasSubstr("<error>handler failed</error>"));
+  EXPECT_THAT(Failed.Body, Not(HasSubstr("planned failure"))); // the message stays in the log
 
   Log->Clear();
   THttpReply Next = Browser.CallBack("R1.Record", {{"R1", "two"}});
@@ -94,13 +97,14 @@ TEST_F(HostTest, SubmitSetsEveryValueThenSubmitsTheNamedControlAndRedirects) {
       "/",
       {{"ov-token", Browser.Token}, {"ov-submit", "R2"}, {"ov-param", "mapclick"}, {"R1", "left"}});
   EXPECT_EQ(Reply.Status, 303);
-  EXPECT_EQ(Reply.Header("location"), "/");
+  EXPECT_THAT(Reply.Header("location"), ::testing::MatchesRegex("/\\?page=[0-9a-f]{32}"));
   // R2 posted no value and gets the empty text; no callback flag, so the
   // Submit script is dropped.
   EXPECT_THAT(Log->Entries(),
               ElementsAre("R1.SetValue(left) callback=0", "R2.SetValue() callback=0",
                           "R2.Submit(mapclick) callback=0"));
-  Browser.LoadPage();
+  // The redirect shows the same page again, with its form as the submit left it.
+  Browser.LoadPage(Reply.Header("location"));
   EXPECT_THAT(Browser.LastPage, HasSubstr("NAME=\"R1\" VALUE=\"left\""));
 }
 
@@ -220,8 +224,9 @@ TEST_F(HostTest, TwoSessionsNeverSeeEachOthersForm) {
   TTestBrowser Mixed = Bob;
   Mixed.Token = Alice.Token;
   EXPECT_EQ(Mixed.CallBack("R1.Record", {{"R1", "bob"}}).Status, 403);
-  Alice.LoadPage();
-  EXPECT_THAT(Alice.LastPage, HasSubstr("NAME=\"R1\" VALUE=\"alice\""));
+  ASSERT_EQ(Alice.Submit({{"R2", "x"}}).Status, 200);
+  EXPECT_THAT(Alice.LastPage, HasSubstr("NAME=\"R1\" VALUE=\"\"")); // the submit posted no R1
+  EXPECT_THAT(Alice.LastPage, HasSubstr("NAME=\"R2\" VALUE=\"x\""));
 }
 
 TEST_F(HostTest, RequestsOfOneSessionRunOneAtATime) {
@@ -237,14 +242,42 @@ TEST_F(HostTest, RequestsOfOneSessionRunOneAtATime) {
   EXPECT_EQ(Log->Entries(), std::vector<std::string>(8, "slow")); // no "overlap"
 }
 
-TEST_F(HostTest, ANewPageReplacesThePageToken) {
-  TTestBrowser Browser(Port());
-  Browser.LoadPage();
-  TTestBrowser Stale = Browser;
-  Browser.LoadPage();
-  EXPECT_NE(Stale.Token, Browser.Token);
+TEST_F(HostTest, EachTabOfASessionIsAPageOfItsOwn) {
+  TTestBrowser First(Port());
+  First.LoadPage();
+  TTestBrowser Second = First; // the same browser, a second tab
+  Second.LoadPage();
+  EXPECT_EQ(Second.Cookie, First.Cookie);
+  EXPECT_NE(Second.Token, First.Token);
+  // Each tab reaches its own form: values set in one never show in the other.
+  ASSERT_EQ(First.CallBack("R1.Record", {{"R1", "first"}}).Status, 200);
+  ASSERT_EQ(Second.CallBack("R1.Record", {{"R1", "second"}}).Status, 200);
+  ASSERT_EQ(First.Submit({{"R1", "first-submit"}}).Status, 200);
+  EXPECT_THAT(First.LastPage, HasSubstr("VALUE=\"first-submit\""));
+  EXPECT_EQ(Second.CallBack("R1.Record").Status, 200);
+  ASSERT_EQ(Second.Submit({{"R2", "y"}}).Status, 200);
+  EXPECT_THAT(Second.LastPage, Not(HasSubstr("first")));
+  // Showing a page again replaces that page's token only.
+  TTestBrowser Stale = First;
+  First.Submit({});
   EXPECT_EQ(Stale.CallBack("R1.Record").Status, 403);
-  EXPECT_EQ(Browser.CallBack("R1.Record").Status, 200);
+  EXPECT_EQ(First.CallBack("R1.Record").Status, 200);
+  EXPECT_EQ(Second.CallBack("R1.Record").Status, 200);
+}
+
+TEST_F(HostTest, TheLeastRecentlyUsedTabGoesBeyondThePageLimit) {
+  platform::TSettings Limits;
+  Limits.MaxPagesPerSession = 2;
+  StartHost(Limits);
+  TTestBrowser Oldest(Port());
+  Oldest.LoadPage();
+  TTestBrowser Used = Oldest, Newest = Oldest;
+  Used.LoadPage();
+  ASSERT_EQ(Oldest.CallBack("R1.Record").Status, 200); // Oldest is now the recent one
+  Newest.LoadPage();                                   // drops Used, the least recently used
+  EXPECT_EQ(Used.CallBack("R1.Record").Status, 403);
+  EXPECT_EQ(Oldest.CallBack("R1.Record").Status, 200);
+  EXPECT_EQ(Newest.CallBack("R1.Record").Status, 200);
 }
 
 } // namespace

@@ -37,8 +37,7 @@ TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
 TEST_F(HostTest, ControlValuesAreEscapedInThePage) {
   TTestBrowser Browser(Port());
   Browser.LoadPage();
-  ASSERT_EQ(Browser.CallBack("R1.Record", {{"R1", "\"><script>x('&')</script>"}}).Status, 200);
-  Browser.LoadPage();
+  ASSERT_EQ(Browser.Submit({{"R1", "\"><script>x('&')</script>"}}).Status, 200);
   EXPECT_THAT(Browser.LastPage,
               HasSubstr("VALUE=\"&quot;&gt;&lt;script&gt;x(&#39;&amp;&#39;)&lt;/script&gt;\""));
   EXPECT_THAT(Browser.LastPage, Not(HasSubstr("<script>x(")));
@@ -62,6 +61,9 @@ TEST_F(HostTest, SessionLimitRefusesNewSessionsButServesLiveOnes) {
   TTestBrowser A(Port()), B(Port()), C(Port());
   EXPECT_EQ(A.LoadPage().Status, 200);
   EXPECT_EQ(B.LoadPage().Status, 200);
+  // Both visitors came back after their page: neither is given up for a newcomer.
+  EXPECT_EQ(A.CallBack("R1.Record").Status, 200);
+  EXPECT_EQ(B.CallBack("R1.Record").Status, 200);
   EXPECT_EQ(C.LoadPage().Status, 503);
   EXPECT_EQ(A.CallBack("R1.Record").Status, 200);
 }

@@ -191,11 +191,12 @@ TEST(PageRender, EveryRenderLeavesTheControlsCallbacksInPlace) {
                                       TMouseButton) { ++Clicks; };
   // Someone else takes the callback's name; the next render gives it back.
   Session.Application().RegisterCallBack("MAP1.DoOnAsyncMapClick", [](TStrings*) {});
-  Session.Application().RenderPage();
+  std::string Page = Session.Application().PageId();
+  Session.Application().RenderPage(Page);
   Session.Post("MAP1.DoOnAsyncMapClick", Session.Map().InitialStateRecord());
   EXPECT_EQ(Clicks, 1);
   // A render with nothing changed since the last one keeps them as they are.
-  Session.Application().RenderPage();
+  Session.Application().RenderPage(Page);
   Session.Post("MAP1.DoOnAsyncMapClick", Session.Map().InitialStateRecord());
   EXPECT_EQ(Clicks, 2);
 }

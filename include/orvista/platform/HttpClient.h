@@ -54,6 +54,11 @@ THttpResult HttpGet(std::string_view Url, const THttpGetOptions& Options = {});
 THttpResult HttpPost(std::string_view Url, std::string_view Body,
                      const THttpGetOptions& Options = {});
 
+// While set, every request of the process that is under way, and every one
+// started later, breaks off at once as failed: a stopping server sets it so that
+// no handler waits on a stalled web service past the server's grace period.
+void AbortHttpRequests(bool AAbort);
+
 // The lines of a block of header text cut at CR LF, LF or CR, empty lines dropped:
 // for callers that hold their extra headers as one text.
 std::vector<std::string> HeaderLines(std::string_view Block);

@@ -2,10 +2,16 @@
 // form factory and serves the session's page, its callbacks and submits, and the
 // static files of the web and Leaflet folders.
 //
-//   GET  /                 the session's page (a new session when the request has
-//                          no live session cookie); 503 when the session limit is reached
-//   POST /                 a form submit (SubmitClick); answered 303 See Other to "/",
-//                          so the browser loads the re-rendered page with a GET
+//   GET  /                 a new page of the session (a new session when the request
+//                          has no live session cookie); every page load is a page of
+//                          its own (a browser tab), with its own form and token.
+//                          "/?page=ID" shows that page of the session again.
+//                          503 when the session limit or the new-session rate of the
+//                          client address is reached
+//   HEAD /                 the page's headers; creates no session
+//   GET  /healthz          "ok", for load balancers; touches no session
+//   POST /                 a form submit (SubmitClick); answered 303 See Other to
+//                          "/?page=ID", so the browser loads the same page re-rendered
 //   POST /callback         an asynchronous callback; answered with an XML document
 //   GET  /leaflet/<path>   a file of the Leaflet folder (setting LeafletDir)
 //   GET  /maps/api/js      the maps engine loader (web/maps/api/js, as JavaScript)
@@ -18,8 +24,18 @@
 //   404 unknown callback name / unknown submitting control / no such file,
 //   405 method not allowed, 413 body over MaxBodyBytes, 415 body not form-encoded,
 //   431 header over MaxHeaderBytes.
-// An exception in SetValue, a handler or Submit is answered 500 with the text
-// "handler failed" (the message goes to standard error); the session lives on.
+// An exception of any type in SetValue, a handler or Submit is answered 500 (the
+// message goes to standard error) and the session lives on: a submit with the text
+// "handler failed", a callback with its XML document, which still carries the
+// scripts queued before the failure and ends with <error>handler failed</error>.
+// A request whose Transfer-Encoding is anything but "chunked" is refused with 400
+// and the connection closed.
+//
+// Where code runs: the network loops only accept, read, parse and write. Session
+// work (building a session's form, renders, callbacks, submits, the handlers and
+// the web-service requests they make) runs on a pool of worker threads, one job at
+// a time per session in arrival order; a handler that blocks holds its own session
+// only.
 #pragma once
 
 #include <cstddef>
@@ -42,10 +58,17 @@ public:
   THttpServer(const THttpServer&) = delete;
   THttpServer& operator=(const THttpServer&) = delete;
 
-  // Binds and starts serving on the thread pool; returns at once. Binding errors throw.
+  // Binds and starts serving on the thread pool; returns at once. Binding errors
+  // throw. The server's threads never take SIGINT, SIGTERM or SIGPIPE.
   void Start();
-  // Stops accepting, ends the threads and destroys every session. Idempotent.
+  // Stops accepting, answers the requests in flight (for ShutdownGraceMs at most;
+  // web-service requests still running then are broken off), ends the threads
+  // and destroys every session. Idempotent.
   void Stop();
+  // Starts the server if it is not started, serves until the process receives
+  // SIGINT or SIGTERM, stops it and returns. Other threads of the program should
+  // block both signals, so that they reach this one.
+  void Run();
   // The bound port (after Start) and the page's URL, "http://ADDRESS:PORT/".
   uint16_t Port() const;
   std::string Url() const;

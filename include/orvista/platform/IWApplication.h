@@ -3,9 +3,11 @@
 // being handled is an asynchronous callback, and that callback's response.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,48 +53,68 @@ private:
 // What became of one request that the session handled.
 enum class TIWRequestOutcome : uint8_t {
   Ok,
-  BadToken,        // the page token was missing or not the current page's
-  UnknownCallBack, // no callback is registered under the name
+  BadToken,        // the page token was missing or not one of the session's pages
+  UnknownCallBack, // no callback is registered under the name (or its control is gone)
   UnknownControl,  // a submit named a control the form does not have
-  HandlerFailed,   // SetValue, the handler or Submit raised an exception
+  HandlerFailed,   // SetValue, the handler or Submit raised an exception (of any type)
 };
 
 struct TIWRequestResult {
   TIWRequestOutcome Outcome = TIWRequestOutcome::Ok;
-  std::string Body;  // the page or the response document when Ok
-  std::string Error; // the exception's message when HandlerFailed
+  // The response document of a callback, also when its handler failed: the
+  // scripts queued before the failure still go to the browser, followed by an
+  // <error> element, so that the page and the model stay in step.
+  std::string Body;
+  std::string Error;  // what the exception said, when HandlerFailed (for the log only)
+  std::string PageId; // the page that handled the request
 };
 
 class TIWApplication : public TObject {
 public:
-  // Builds the session's form with AFormFactory (with this session as the current one).
-  TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory);
+  // Builds the session's first page with AFormFactory (with this session as the
+  // current one). A session keeps at most AMaxPages pages (one per browser tab);
+  // opening one more drops the least recently used.
+  TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory,
+                 std::size_t AMaxPages = 8);
   ~TIWApplication() override;
   TIWApplication(const TIWApplication&) = delete;
   TIWApplication& operator=(const TIWApplication&) = delete;
   std::string ClassName() const override { return "TIWApplication"; }
 
   const std::string& SessionId() const { return FSessionId; }
-  TIWForm* ActiveForm() const { return FForm.get(); }
-  // The token of the page last rendered; every callback and submit must carry it.
-  const std::string& PageToken() const { return FPageToken; }
+  // The form, token and id of the current page: the one whose request is being
+  // handled, else the page opened last.
+  TIWForm* ActiveForm() const;
+  // Every callback and submit must carry the token of the page it came from.
+  const std::string& PageToken() const;
+  const std::string& PageId() const;
+  std::size_t PageCount() const { return FPages.size(); }
 
-  // Registers (or replaces) the handler of a named callback; the browser raises it
-  // with processAjaxEvent(..., AName, ...).
+  // Registers (or replaces) the handler of a named callback of the current page;
+  // the browser raises it with processAjaxEvent(..., AName, ...). While the host
+  // is calling into a control (render, SetValue, Submit, one of its callbacks),
+  // the registration belongs to that control: once the control is destroyed, the
+  // callback is refused like an unknown one and its handler is never called.
   void RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc);
-  // A number no other session of the process has, and how many registrations
-  // this session has seen: a control that finds both as it left them knows that
+  // A number no other page of the process has, and how many registrations the
+  // current page has seen: a control that finds both as it left them knows that
   // the callbacks it registered are still in place.
-  uint64_t Serial() const { return FSerial; }
-  uint64_t CallBackRegistrations() const { return FCallBackRegistrations; }
+  uint64_t Serial() const;
+  uint64_t CallBackRegistrations() const;
   bool HasCallBack(std::string_view AName) const;
   // True only while an asynchronous callback's handler (and the asynchronous
   // render that follows it) runs.
   bool IsCallBack() const { return FIsCallBack; }
   TIWCallBackResponse* CallBackResponse() { return &FCallBackResponse; }
 
-  // The full page of the form, with a fresh page token. Control errors propagate.
+  // A full page: the first page while it has not been shown, else a new page
+  // (a new tab or a reload) with a form of its own. Each page gets its own token.
+  // Control errors propagate, and a page whose render failed is dropped again, so
+  // the pages already open keep working.
   std::string RenderPage();
+  // The page of that id shown again (after a submit), with a fresh token; nothing
+  // when the session has no such page.
+  std::optional<std::string> RenderPage(std::string_view APageId);
   // An asynchronous callback: the token check, SetValue of the controls listed in
   // the ov-changed field with their posted values, then the handler with the
   // callback flag set, then the response document (see CallBackResponseWriter).
@@ -101,16 +123,56 @@ public:
   // or "" when none was posted), then Submit of the control named in ov-submit
   // (none when the field is empty) with ov-param.
   TIWRequestResult ProcessSubmit(TStringList& AParams);
+  // Drops the pages not used since ALimit (the page opened last always stays).
+  void RemoveIdlePages(std::chrono::steady_clock::time_point ALimit);
+
+  // A value of this session, made on first use: state that a component keeps per
+  // session rather than per process. AKey identifies the value (the address of a
+  // static object of the component is a good key).
+  template <typename T> T& SessionValue(const void* AKey) {
+    auto& Slot = FSessionValues[AKey];
+    if (!Slot) Slot = std::make_shared<T>();
+    return *static_cast<T*>(Slot.get());
+  }
+
+  // Makes AOwner the component whose registrations the host is taking, for the
+  // scope's lifetime.
+  class TOwnerScope {
+  public:
+    TOwnerScope(TIWApplication& AApplication, const TComponent* AOwner);
+    // The owner given by its lifetime token (a handler's, which registers on
+    // behalf of the component that registered it); none when AHasOwner is false.
+    TOwnerScope(TIWApplication& AApplication, std::weak_ptr<const void> AOwner, bool AHasOwner);
+    ~TOwnerScope();
+    TOwnerScope(const TOwnerScope&) = delete;
+    TOwnerScope& operator=(const TOwnerScope&) = delete;
+
+  private:
+    TIWApplication& FApplication;
+    std::weak_ptr<const void> FPrevious;
+    bool FPreviousHasOwner;
+  };
 
 private:
+  struct TPage;
+  class TPageScope;
+  TPage& NewPage();
+  void DropPage(TPage* APage);
+  TPage* FindPageByToken(const TStrings& AParams);
+  TPage* CurrentPage() const;
+  std::string RenderInto(TPage& APage);
+  TIWRequestResult RunCallBack(TPage& APage, TStringList& AParams);
+
   std::string FSessionId;
-  std::string FPageToken;
-  std::unordered_map<std::string, TIWCallBackProc> FCallBacks;
-  uint64_t FSerial;
-  uint64_t FCallBackRegistrations = 0;
+  TIWFormFactory FFormFactory;
+  std::size_t FMaxPages;
+  std::vector<std::unique_ptr<TPage>> FPages; // in the order they were opened
+  TPage* FCurrent = nullptr;
+  std::weak_ptr<const void> FOwner; // the component taking registrations now
+  bool FHasOwner = false;
   bool FIsCallBack = false;
   TIWCallBackResponse FCallBackResponse{this};
-  std::unique_ptr<TIWForm> FForm;
+  std::unordered_map<const void*, std::shared_ptr<void>> FSessionValues;
 };
 
 // The session whose request the calling thread is handling, or null.

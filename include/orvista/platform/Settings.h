@@ -51,9 +51,21 @@ struct TSettings {
 
   std::string HostAddress = "127.0.0.1"; // ORVISTA_HOST_ADDRESS
   uint16_t HostPort = 8080;              // ORVISTA_HOST_PORT
-  unsigned HostThreads = 0;              // ORVISTA_HOST_THREADS; 0 = one per core
-  std::size_t MaxSessions = 10000;       // ORVISTA_MAX_SESSIONS
-  unsigned SessionIdleSeconds = 1800;    // ORVISTA_SESSION_IDLE_SECONDS
+  unsigned HostThreads = 0;              // ORVISTA_HOST_THREADS: network loops; 0 = one per core
+  // Threads that run session work (renders, callbacks, handlers and the web-service
+  // requests they make); 0 = twice the cores, at least 8.
+  unsigned WorkerThreads = 0;         // ORVISTA_WORKER_THREADS
+  std::size_t MaxSessions = 10000;    // ORVISTA_MAX_SESSIONS
+  unsigned SessionIdleSeconds = 1800; // ORVISTA_SESSION_IDLE_SECONDS
+  std::size_t MaxPagesPerSession = 8; // ORVISTA_MAX_PAGES_PER_SESSION (browser tabs)
+  // New sessions one client address may open per minute; 0 = no limit.
+  unsigned NewSessionsPerMinute = 600; // ORVISTA_NEW_SESSIONS_PER_MINUTE
+  // The address of a reverse proxy whose X-Forwarded-For names the client; "" = none.
+  std::string TrustedProxy; // ORVISTA_TRUSTED_PROXY
+  // Open connections at most; 0 = derived from the process's descriptor limit.
+  std::size_t MaxConnections = 0; // ORVISTA_MAX_CONNECTIONS
+  // How long a stop waits for the requests in flight before ending them.
+  unsigned ShutdownGraceMs = 10000;      // ORVISTA_SHUTDOWN_GRACE_MS
   std::size_t MaxBodyBytes = 1 << 20;    // ORVISTA_MAX_BODY_BYTES
   std::size_t MaxHeaderBytes = 16 << 10; // ORVISTA_MAX_HEADER_BYTES
 

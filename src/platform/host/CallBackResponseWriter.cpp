@@ -44,7 +44,8 @@ std::string_view UnwrapCData(std::string_view AScript) {
 }
 
 std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>& AControlTags,
-                                  const std::vector<std::string>& AScripts) {
+                                  const std::vector<std::string>& AScripts,
+                                  std::string_view AError) {
   std::size_t Size = 64;
   for (const auto& Tag : AControlTags)
     Size += Tag->RenderedSize() + 1;
@@ -61,6 +62,11 @@ std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>&
     Out += "<execute>";
     AppendCData(Out, UnwrapCData(Script));
     Out += "</execute>\n";
+  }
+  if (!AError.empty()) {
+    Out += "<error>";
+    AppendEscapedText(Out, AError);
+    Out += "</error>\n";
   }
   Out += "</response>\n";
   return Out;

@@ -14,6 +14,8 @@ namespace orvista::platform::host {
 //   <control id="..." type="..." .../>     one per control that rendered a tag
 //   <execute><![CDATA[script]]></execute>  one per script, in the order added
 // </response>
+// A failed callback ends with <error>AError</error> after its scripts, when AError
+// is not empty.
 // A script given wrapped in one CDATA section is unwrapped first. Any "]]>"
 // inside a script is split across two CDATA sections, so no text can end its
 // section early; the browser joins the sections back into the same script.
@@ -21,7 +23,8 @@ namespace orvista::platform::host {
 // script or a tag, and any ill-formed UTF-8, is written as U+FFFD, so no text can
 // make the answer unreadable (script strings carry control characters as escapes).
 std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>& AControlTags,
-                                  const std::vector<std::string>& AScripts);
+                                  const std::vector<std::string>& AScripts,
+                                  std::string_view AError = {});
 
 // The script itself: AScript without one enclosing "<![CDATA[" ... "]]>", if it has them.
 std::string_view UnwrapCData(std::string_view AScript);

@@ -11,12 +11,36 @@ using Clock = std::chrono::steady_clock;
 namespace {
 // How long a connection may stay idle, or take to send one request or receive one response.
 constexpr std::chrono::seconds IdleTimeout{60};
+
+std::string_view Trimmed(std::string_view Text) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
+    Text.remove_prefix(1);
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
+    Text.remove_suffix(1);
+  return Text;
+}
+
+bool EqualsNoCase(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t I = 0; I < A.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(A[I])) !=
+        std::tolower(static_cast<unsigned char>(B[I])))
+      return false;
+  return true;
+}
 } // namespace
 
-THttpConnection::THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TRequestRouter& ARouter,
-                                 TConnectionLimits ALimits)
-    : FSocket(std::move(ASocket)), FIdleTimer(FSocket.get_executor()), FRouter(ARouter),
-      FLimits(ALimits) {}
+THttpConnection::THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared)
+    : FSocket(std::move(ASocket)), FIdleTimer(FSocket.get_executor()), FShared(AShared) {
+  ++FShared.Open;
+  beast::error_code Ignored;
+  auto Peer = FSocket.remote_endpoint(Ignored);
+  if (!Ignored) FPeerAddress = Peer.address().to_string();
+}
+
+THttpConnection::~THttpConnection() {
+  --FShared.Open;
+}
 
 void THttpConnection::Start() {
   boost::asio::dispatch(FSocket.get_executor(), [Self = shared_from_this()] {
@@ -38,11 +62,12 @@ void THttpConnection::WatchIdle() {
 
 void THttpConnection::ReadRequest() {
   FParser.emplace();
-  FParser->header_limit(static_cast<std::uint32_t>(FLimits.MaxHeaderBytes));
-  FParser->body_limit(FLimits.MaxBodyBytes);
-  http::async_read(
+  FParser->header_limit(static_cast<std::uint32_t>(FShared.Limits.MaxHeaderBytes));
+  FParser->body_limit(FShared.Limits.MaxBodyBytes);
+  // The header first: its framing is checked before any byte of a body is read.
+  http::async_read_header(
       FSocket, FBuffer, *FParser,
-      [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnRead(Error); });
+      [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnHeader(Error); });
 }
 
 void THttpConnection::WriteRefusal(http::status AStatus, std::string_view AText) {
@@ -51,7 +76,36 @@ void THttpConnection::WriteRefusal(http::status AStatus, std::string_view AText)
   auto Response =
       std::make_shared<THttpResponse>(TRequestRouter::TextResponse(Stand, AStatus, AText));
   Response->keep_alive(false);
-  Write(std::move(Response), true);
+  Write(std::move(Response), true, false);
+}
+
+bool THttpConnection::CheckFraming() {
+  const auto& Header = FParser->get();
+  auto Encoding = Header.find(http::field::transfer_encoding);
+  if (Encoding == Header.end()) return true;
+  // Only "chunked" can be read; any other coding would leave the body's end
+  // unknown, and what follows could be taken for another request.
+  bool Single = Header.count(http::field::transfer_encoding) == 1;
+  std::string_view Value(Encoding->value().data(), Encoding->value().size());
+  if (Single && EqualsNoCase(Trimmed(Value), "chunked") &&
+      Header.find(http::field::content_length) == Header.end())
+    return true;
+  WriteRefusal(http::status::bad_request, "unsupported transfer encoding");
+  return false;
+}
+
+void THttpConnection::OnHeader(beast::error_code AError) {
+  if (FClosed) return;
+  FLastActivity = Clock::now();
+  if (!AError) {
+    if (!CheckFraming()) return;
+    if (FParser->is_done()) return OnRead({});
+    http::async_read(
+        FSocket, FBuffer, *FParser,
+        [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnRead(Error); });
+    return;
+  }
+  OnRead(AError);
 }
 
 void THttpConnection::OnRead(beast::error_code AError) {
@@ -68,28 +122,43 @@ void THttpConnection::OnRead(beast::error_code AError) {
   if (AError) return WriteRefusal(http::status::bad_request, "malformed request");
 
   THttpRequest Request = FParser->release();
+  if (FShared.Stopping) {
+    auto Response = std::make_shared<THttpResponse>(TRequestRouter::TextResponse(
+        Request, http::status::service_unavailable, "the server is stopping"));
+    Response->keep_alive(false);
+    return Write(std::move(Response), true, false);
+  }
   bool KeepAlive = Request.keep_alive();
   FHandling = true;
-  FRouter.Route(std::move(Request),
-                [Self = shared_from_this(), KeepAlive](THttpResponse&& Response) {
-                  auto Shared = std::make_shared<THttpResponse>(std::move(Response));
-                  // Runs at once when the session answered on this connection's own loop.
-                  boost::asio::dispatch(Self->FSocket.get_executor(), [Self, Shared, KeepAlive] {
-                    Self->FHandling = false;
-                    Self->FLastActivity = Clock::now();
-                    bool CloseAfter = !KeepAlive || !Shared->keep_alive();
-                    Self->Write(Shared, CloseAfter);
-                  });
-                });
+  ++FShared.InFlight;
+  FShared.Router.Route(
+      std::move(Request), FPeerAddress,
+      [Self = shared_from_this(), KeepAlive](THttpResponse&& Response) {
+        auto Shared = std::make_shared<THttpResponse>(std::move(Response));
+        // Session work answers from a worker: the write goes back
+        // to the connection's own loop.
+        boost::asio::dispatch(Self->FSocket.get_executor(), [Self, Shared, KeepAlive] {
+          Self->FHandling = false;
+          Self->FLastActivity = Clock::now();
+          bool CloseAfter = !KeepAlive || !Shared->keep_alive() || Self->FShared.Stopping;
+          Self->Write(Shared, CloseAfter, true);
+        });
+      });
 }
 
-void THttpConnection::Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter) {
-  if (FClosed) return;
+void THttpConnection::Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter,
+                            bool AAnswersRequest) {
+  if (FClosed) {
+    if (AAnswersRequest) --FShared.InFlight;
+    return;
+  }
+  if (ACloseAfter) AResponse->keep_alive(false);
   THttpResponse& Message = *AResponse;
   http::async_write(FSocket, Message,
-                    [Self = shared_from_this(), AResponse = std::move(AResponse),
-                     ACloseAfter](beast::error_code Error, std::size_t) {
+                    [Self = shared_from_this(), AResponse = std::move(AResponse), ACloseAfter,
+                     AAnswersRequest](beast::error_code Error, std::size_t) {
                       Self->FLastActivity = Clock::now();
+                      if (AAnswersRequest) --Self->FShared.InFlight;
                       if (Error || ACloseAfter) return Self->Close();
                       Self->ReadRequest();
                     });

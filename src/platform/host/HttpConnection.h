@@ -2,9 +2,11 @@
 // the router and writes the responses back in order (HTTP/1.1 keep-alive).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -20,16 +22,28 @@ struct TConnectionLimits {
   std::size_t MaxHeaderBytes;
 };
 
+// What the connections of one server share with it.
+struct TConnectionShared {
+  TRequestRouter& Router;
+  TConnectionLimits Limits;
+  std::atomic<std::size_t> Open{0};     // connections open now
+  std::atomic<std::size_t> InFlight{0}; // requests read and not yet answered
+  std::atomic<bool> Stopping{false};    // requests read from now on are refused
+};
+
 class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
 public:
-  THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TRequestRouter& ARouter,
-                  TConnectionLimits ALimits);
+  THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared);
+  ~THttpConnection();
   void Start();
 
 private:
   void ReadRequest();
+  void OnHeader(boost::beast::error_code AError);
   void OnRead(boost::beast::error_code AError);
-  void Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter);
+  // Refuses what cannot be read safely before its body is read.
+  bool CheckFraming();
+  void Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter, bool AAnswersRequest);
   void WriteRefusal(boost::beast::http::status AStatus, std::string_view AText);
   // One timer per connection, armed once per period, instead of one per read and
   // write: it closes a connection that has been idle (or slow to send or take a
@@ -42,10 +56,10 @@ private:
   std::chrono::steady_clock::time_point FLastActivity;
   bool FHandling = false;
   bool FClosed = false;
+  std::string FPeerAddress;
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
-  TRequestRouter& FRouter;
-  TConnectionLimits FLimits;
+  TConnectionShared& FShared;
 };
 
 } // namespace orvista::platform::host

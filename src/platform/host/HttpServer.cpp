@@ -1,85 +1,180 @@
 #include "orvista/platform/HttpServer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "orvista/platform/HttpClient.h"
 #include "platform/host/HttpConnection.h"
 #include "platform/host/RequestRouter.h"
 #include "platform/host/SessionStore.h"
+#include "platform/host/WorkerPool.h"
 
 namespace orvista::platform {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
+using namespace std::chrono_literals;
 
 namespace {
-unsigned ThreadCount(const TSettings& Settings) {
-  if (Settings.HostThreads != 0) return Settings.HostThreads;
+unsigned Cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// One event loop per thread: a connection lives on one loop, so its handlers need
-// no strand and the threads share no scheduler lock.
-std::vector<std::unique_ptr<asio::io_context>> MakeLoops(unsigned Count) {
-  std::vector<std::unique_ptr<asio::io_context>> Loops;
-  for (unsigned N = 0; N < Count; ++N)
-    Loops.push_back(std::make_unique<asio::io_context>(1));
-  return Loops;
+unsigned LoopCount(const TSettings& Settings) {
+  return Settings.HostThreads != 0 ? Settings.HostThreads : Cores();
 }
+
+unsigned WorkerCount(const TSettings& Settings) {
+  return Settings.WorkerThreads != 0 ? Settings.WorkerThreads : std::max(8u, 2 * Cores());
+}
+
+// Room for every connection within the descriptor limit, keeping some for the
+// listening sockets, files and the web-service requests of the handlers.
+std::size_t ConnectionCap(const TSettings& Settings) {
+  if (Settings.MaxConnections != 0) return Settings.MaxConnections;
+  rlimit Limit{};
+  if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return 10000;
+  auto Descriptors = static_cast<std::size_t>(Limit.rlim_cur);
+  std::size_t Reserve = std::max<std::size_t>(32, Descriptors / 8);
+  return Descriptors > Reserve + 8 ? Descriptors - Reserve : 8;
+}
+
+// The server's threads never take SIGINT or SIGTERM (nor SIGPIPE): Run waits for
+// them, and a program of its own may too.
+class TSignalsBlocked {
+public:
+  TSignalsBlocked() {
+    sigset_t Signals;
+    sigemptyset(&Signals);
+    sigaddset(&Signals, SIGINT);
+    sigaddset(&Signals, SIGTERM);
+    sigaddset(&Signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &Signals, &FSaved);
+  }
+  ~TSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &FSaved, nullptr); }
+  TSignalsBlocked(const TSignalsBlocked&) = delete;
+  TSignalsBlocked& operator=(const TSignalsBlocked&) = delete;
+
+private:
+  sigset_t FSaved;
+};
+
+// One network loop with its own acceptor on the shared listening socket, so that
+// any loop can take a new connection, and none waits on another.
+struct TLoop {
+  asio::io_context Context{1};
+  tcp::acceptor Acceptor{Context};
+  asio::steady_timer Pause{Context};
+};
 } // namespace
 
 struct THttpServer::TImpl {
   TImpl(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
-      : Settings(std::move(ASettings)),
+      : Settings(std::move(ASettings)), Pool(WorkerCount(*Settings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
-                 std::chrono::seconds(Settings->SessionIdleSeconds)),
-        Router(Sessions, Settings->WebDir, Settings->LeafletDir),
-        Loops(MakeLoops(ThreadCount(*Settings))), Acceptor(*Loops[0]), SweepTimer(*Loops[0]) {}
+                 std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
+                 Pool),
+        Router(Sessions, Pool,
+               host::TRouterOptions{Settings->WebDir, Settings->LeafletDir,
+                                    Settings->NewSessionsPerMinute, Settings->TrustedProxy}),
+        Shared{Router, host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes}},
+        MaxConnections(ConnectionCap(*Settings)) {
+    for (unsigned N = 0; N < LoopCount(*Settings); ++N)
+      Loops.push_back(std::make_unique<TLoop>());
+  }
+  // The workers end first: their jobs refer to the sessions and the loops.
+  ~TImpl() { Pool.Stop(); }
 
-  // Each accepted connection goes to the next loop in turn.
-  void Accept() {
-    asio::io_context& Loop = *Loops[NextLoop++ % Loops.size()];
-    Acceptor.async_accept(Loop, [this](boost::system::error_code Error, tcp::socket Socket) {
-      if (!Acceptor.is_open()) return;
+  void Accept(TLoop& Loop) {
+    if (Shared.Open >= MaxConnections) return PauseAccepting(Loop, 20ms);
+    Loop.Acceptor.async_accept([this, &Loop](boost::system::error_code Error, tcp::socket Socket) {
+      if (!Loop.Acceptor.is_open() || Error == asio::error::operation_aborted) return;
+      if (Error == asio::error::no_descriptors || Error.value() == ENFILE ||
+          Error == asio::error::no_buffer_space || Error == asio::error::no_memory) {
+        // Out of descriptors: wait for connections to close instead of spinning.
+        return PauseAccepting(Loop, 100ms);
+      }
       if (!Error) {
         Socket.set_option(tcp::no_delay(true), Error);
-        std::make_shared<host::THttpConnection>(
-            std::move(Socket), Router,
-            host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes})
-            ->Start();
+        std::make_shared<host::THttpConnection>(std::move(Socket), Shared)->Start();
       }
-      Accept();
+      Accept(Loop);
     });
   }
 
-  // Expired sessions are also removed when met; the sweep frees the abandoned ones.
-  void ScheduleSweep() {
+  void PauseAccepting(TLoop& Loop, std::chrono::milliseconds For) {
+    Loop.Pause.expires_after(For);
+    Loop.Pause.async_wait([this, &Loop](boost::system::error_code Error) {
+      if (!Error && Loop.Acceptor.is_open()) Accept(Loop);
+    });
+  }
+
+  // Expired sessions are also removed when met; the sweep frees the abandoned
+  // ones, on a worker, since their forms' destructors are user code.
+  void Sweep() {
     auto Period =
         std::chrono::seconds(std::clamp<unsigned>(Settings->SessionIdleSeconds / 4, 1, 30));
-    SweepTimer.expires_after(Period);
-    SweepTimer.async_wait([this](boost::system::error_code Error) {
-      if (Error) return;
-      Sessions.RemoveExpired();
-      ScheduleSweep();
-    });
+    std::unique_lock Lock(SweepMutex);
+    while (!SweepStop) {
+      if (SweepWake.wait_for(Lock, Period, [this] { return SweepStop; })) break;
+      Pool.Post([this] { Sessions.RemoveExpired(); });
+    }
+  }
+
+  // Closes every acceptor on its own loop and waits until they are closed.
+  void StopAccepting() {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    std::size_t Closed = 0;
+    for (auto& Loop : Loops) {
+      asio::post(Loop->Context, [&, L = Loop.get()] {
+        boost::system::error_code Ignored;
+        L->Acceptor.close(Ignored);
+        L->Pause.cancel();
+        std::lock_guard Lock(Mutex);
+        ++Closed;
+        Done.notify_one();
+      });
+    }
+    std::unique_lock Lock(Mutex);
+    Done.wait_for(Lock, 2s, [&] { return Closed == Loops.size(); });
+  }
+
+  bool WaitForInFlight(std::chrono::milliseconds Limit) {
+    auto Deadline = std::chrono::steady_clock::now() + Limit;
+    while (Shared.InFlight > 0 && std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(5ms);
+    return Shared.InFlight == 0;
   }
 
   std::shared_ptr<const TSettings> Settings;
+  host::TWorkerPool Pool;
   host::TSessionStore Sessions;
   host::TRequestRouter Router;
-  std::vector<std::unique_ptr<asio::io_context>> Loops;
+  host::TConnectionShared Shared;
+  std::size_t MaxConnections;
+  std::vector<std::unique_ptr<TLoop>> Loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> KeepRunning;
-  std::size_t NextLoop = 0;
-  tcp::acceptor Acceptor;
-  asio::steady_timer SweepTimer;
   std::vector<std::thread> Threads;
+  std::thread Sweeper;
+  std::mutex SweepMutex;
+  std::condition_variable SweepWake;
+  bool SweepStop = false;
   uint16_t BoundPort = 0;
   bool Running = false;
 };
@@ -94,18 +189,31 @@ THttpServer::~THttpServer() {
 void THttpServer::Start() {
   TImpl& I = *FImpl;
   if (I.Running) return;
+  std::signal(SIGPIPE, SIG_IGN); // a peer that closes early must not end the process
   tcp::endpoint Endpoint(asio::ip::make_address(I.Settings->HostAddress), I.Settings->HostPort);
-  I.Acceptor.open(Endpoint.protocol());
-  I.Acceptor.set_option(asio::socket_base::reuse_address(true));
-  I.Acceptor.bind(Endpoint);
-  I.Acceptor.listen(asio::socket_base::max_listen_connections);
-  I.BoundPort = I.Acceptor.local_endpoint().port();
-  I.Accept();
-  I.ScheduleSweep();
-  for (auto& Loop : I.Loops) {
-    I.KeepRunning.push_back(asio::make_work_guard(*Loop));
-    I.Threads.emplace_back([&Loop] { Loop->run(); });
+  TLoop& First = *I.Loops.front();
+  First.Acceptor.open(Endpoint.protocol());
+  First.Acceptor.set_option(asio::socket_base::reuse_address(true));
+  First.Acceptor.bind(Endpoint);
+  First.Acceptor.listen(asio::socket_base::max_listen_connections);
+  I.BoundPort = First.Acceptor.local_endpoint().port();
+  // The other loops accept on the same listening socket, through a descriptor of their own.
+  for (std::size_t N = 1; N < I.Loops.size(); ++N) {
+    int Copy = ::dup(First.Acceptor.native_handle());
+    if (Copy < 0) throw std::runtime_error("cannot share the listening socket");
+    I.Loops[N]->Acceptor.assign(Endpoint.protocol(), Copy);
   }
+  I.Shared.Stopping = false;
+  AbortHttpRequests(false);
+  TSignalsBlocked Blocked; // the threads below inherit the mask
+  for (auto& Loop : I.Loops) {
+    Loop->Context.restart();
+    I.Accept(*Loop);
+    I.KeepRunning.push_back(asio::make_work_guard(Loop->Context));
+    I.Threads.emplace_back([L = Loop.get()] { L->Context.run(); });
+  }
+  I.SweepStop = false;
+  I.Sweeper = std::thread([&I] { I.Sweep(); });
   I.Running = true;
 }
 
@@ -113,16 +221,46 @@ void THttpServer::Stop() {
   TImpl& I = *FImpl;
   if (!I.Running) return;
   I.Running = false;
+  // No new connections, no new requests; the requests in flight are finished
+  // and answered, for the grace period at most. A handler still waiting on a web
+  // service then has its request broken off, so the stop never hangs on one.
+  I.StopAccepting();
+  I.Shared.Stopping = true;
+  if (!I.WaitForInFlight(std::chrono::milliseconds(I.Settings->ShutdownGraceMs))) {
+    std::fprintf(stderr, "orvista host: stopping with %zu requests unanswered\n",
+                 I.Shared.InFlight.load());
+    AbortHttpRequests(true);
+    I.WaitForInFlight(2s);
+  }
+  {
+    std::lock_guard Lock(I.SweepMutex);
+    I.SweepStop = true;
+  }
+  I.SweepWake.notify_all();
+  if (I.Sweeper.joinable()) I.Sweeper.join();
   I.KeepRunning.clear();
   for (auto& Loop : I.Loops)
-    Loop->stop();
+    Loop->Context.stop();
   for (std::thread& Thread : I.Threads)
     Thread.join();
   I.Threads.clear();
-  boost::system::error_code Ignored;
-  I.Acceptor.close(Ignored);
-  I.SweepTimer.cancel();
+  I.Pool.WaitIdle(std::chrono::milliseconds(I.Settings->ShutdownGraceMs));
   I.Sessions.Clear();
+  I.Pool.WaitIdle(2s);
+}
+
+void THttpServer::Run() {
+  sigset_t Signals;
+  sigemptyset(&Signals);
+  sigaddset(&Signals, SIGINT);
+  sigaddset(&Signals, SIGTERM);
+  sigset_t Saved;
+  pthread_sigmask(SIG_BLOCK, &Signals, &Saved);
+  Start();
+  int Received = 0;
+  sigwait(&Signals, &Received);
+  Stop();
+  pthread_sigmask(SIG_SETMASK, &Saved, nullptr);
 }
 
 uint16_t THttpServer::Port() const {

@@ -1,7 +1,9 @@
 #include "orvista/platform/IWApplication.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <unordered_set>
 
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
@@ -29,18 +31,67 @@ private:
   bool& FFlag;
 };
 
-bool TokenMatches(const TStrings& AParams, const std::string& APageToken) {
-  std::string_view Token;
-  return !APageToken.empty() && FindParamValue(AParams, IWFieldToken, Token) &&
-         host::ConstantTimeEquals(Token, APageToken);
-}
-
 std::string_view ParamOrEmpty(const TStrings& AParams, std::string_view AName) {
   std::string_view Value;
   FindParamValue(AParams, AName, Value);
   return Value;
 }
+
+// What an exception of any type says, for the log.
+std::string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& Error) {
+    return Error.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+const std::string GNoText;
 } // namespace
+
+// One page of the session (one browser tab): its form, its token and the
+// callbacks that were registered while it was built, rendered or handled.
+struct TIWApplication::TPage {
+  struct TCallBack {
+    TIWCallBackProc Proc;
+    // The registering component's lifetime; expired once it is destroyed. A
+    // registration made outside any component lives as long as the page.
+    std::weak_ptr<const void> Owner;
+    bool HasOwner = false;
+    bool Alive() const { return !HasOwner || !Owner.expired(); }
+  };
+
+  std::string Id = host::RandomHex128(); // names the page in a submit's redirect
+  std::string Token;                     // empty until the page is rendered
+  uint64_t Serial = NextSerial();
+  uint64_t Registrations = 0;
+  std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
+  std::unordered_map<std::string, TCallBack> CallBacks;
+  std::unique_ptr<TIWForm> Form; // destroyed before the callbacks (declared after them)
+
+  ~TPage() { Form.reset(); }
+};
+
+// Makes a page the current one (and the session the thread's current one) for
+// the scope's lifetime.
+class TIWApplication::TPageScope {
+public:
+  TPageScope(TIWApplication& AApplication, TPage* APage)
+      : FThread(&AApplication), FApplication(AApplication), FPrevious(AApplication.FCurrent) {
+    FApplication.FCurrent = APage;
+    if (APage != nullptr) APage->LastUsed = std::chrono::steady_clock::now();
+  }
+  ~TPageScope() { FApplication.FCurrent = FPrevious; }
+  TPageScope(const TPageScope&) = delete;
+  TPageScope& operator=(const TPageScope&) = delete;
+
+private:
+  TIWApplicationThreadScope FThread;
+  TIWApplication& FApplication;
+  TPage* FPrevious;
+};
 
 bool FindParamValue(const TStrings& AParams, std::string_view AName, std::string_view& AValue) {
   for (int I = 0; I < AParams.Count(); ++I) {
@@ -66,6 +117,24 @@ TIWApplicationThreadScope::~TIWApplicationThreadScope() {
   GCurrentApplication = FPrevious;
 }
 
+TIWApplication::TOwnerScope::TOwnerScope(TIWApplication& AApplication, const TComponent* AOwner)
+    : TOwnerScope(AApplication,
+                  AOwner != nullptr ? AOwner->LifetimeToken() : std::weak_ptr<const void>(),
+                  AOwner != nullptr) {}
+
+TIWApplication::TOwnerScope::TOwnerScope(TIWApplication& AApplication,
+                                         std::weak_ptr<const void> AOwner, bool AHasOwner)
+    : FApplication(AApplication), FPrevious(std::move(AApplication.FOwner)),
+      FPreviousHasOwner(AApplication.FHasOwner) {
+  FApplication.FOwner = std::move(AOwner);
+  FApplication.FHasOwner = AHasOwner;
+}
+
+TIWApplication::TOwnerScope::~TOwnerScope() {
+  FApplication.FOwner = std::move(FPrevious);
+  FApplication.FHasOwner = FPreviousHasOwner;
+}
+
 void TIWCallBackResponse::AddJavaScriptToExecute(const std::string& AScript) {
   if (FOwner->IsCallBack()) FScripts.push_back(AScript);
 }
@@ -74,91 +143,267 @@ void TIWCallBackResponse::AddJavaScriptToExecute(std::string&& AScript) {
   if (FOwner->IsCallBack()) FScripts.push_back(std::move(AScript));
 }
 
-TIWApplication::TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory)
-    : FSessionId(std::move(ASessionId)), FSerial(NextSerial()) {
-  TIWApplicationThreadScope Scope(this);
-  FForm = AFormFactory(this);
-  if (!FForm) throw Exception("the form factory built no form");
+TIWApplication::TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory,
+                               std::size_t AMaxPages)
+    : FSessionId(std::move(ASessionId)), FFormFactory(AFormFactory),
+      FMaxPages(std::max<std::size_t>(AMaxPages, 1)) {
+  NewPage();
 }
 
 TIWApplication::~TIWApplication() {
   TIWApplicationThreadScope Scope(this); // controls may look up their session while destroyed
-  FForm.reset();
+  while (!FPages.empty()) {
+    FCurrent = FPages.back().get();
+    FPages.pop_back();
+  }
+  FCurrent = nullptr;
+}
+
+TIWApplication::TPage& TIWApplication::NewPage() {
+  auto Page = std::make_unique<TPage>();
+  {
+    TPageScope Scope(*this, Page.get());
+    Page->Form = FFormFactory(this);
+  }
+  if (!Page->Form) throw Exception("the form factory built no form");
+  FPages.push_back(std::move(Page));
+  // Beyond the limit the least recently used page goes; never the one just opened.
+  while (FPages.size() > FMaxPages) {
+    auto Oldest =
+        std::min_element(FPages.begin(), FPages.end() - 1,
+                         [](const auto& A, const auto& B) { return A->LastUsed < B->LastUsed; });
+    DropPage(Oldest->get());
+  }
+  return *FPages.back();
+}
+
+void TIWApplication::DropPage(TPage* APage) {
+  auto Found = std::find_if(FPages.begin(), FPages.end(),
+                            [APage](const auto& Page) { return Page.get() == APage; });
+  if (Found == FPages.end()) return;
+  std::unique_ptr<TPage> Dropped = std::move(*Found);
+  FPages.erase(Found);
+  TPageScope Scope(*this, Dropped.get()); // its controls may look up their session
+  Dropped.reset();
+}
+
+TIWApplication::TPage* TIWApplication::CurrentPage() const {
+  if (FCurrent != nullptr) return FCurrent;
+  return FPages.empty() ? nullptr : FPages.back().get();
+}
+
+TIWForm* TIWApplication::ActiveForm() const {
+  TPage* Page = CurrentPage();
+  return Page != nullptr ? Page->Form.get() : nullptr;
+}
+
+const std::string& TIWApplication::PageToken() const {
+  TPage* Page = CurrentPage();
+  return Page != nullptr ? Page->Token : GNoText;
+}
+
+const std::string& TIWApplication::PageId() const {
+  TPage* Page = CurrentPage();
+  return Page != nullptr ? Page->Id : GNoText;
+}
+
+uint64_t TIWApplication::Serial() const {
+  TPage* Page = CurrentPage();
+  return Page != nullptr ? Page->Serial : 0;
+}
+
+uint64_t TIWApplication::CallBackRegistrations() const {
+  TPage* Page = CurrentPage();
+  return Page != nullptr ? Page->Registrations : 0;
 }
 
 void TIWApplication::RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc) {
-  FCallBacks[AName] = std::move(ACallBackProc);
-  ++FCallBackRegistrations;
+  TPage* Page = CurrentPage();
+  if (Page == nullptr) return;
+  TPage::TCallBack& Entry = Page->CallBacks[AName];
+  Entry.Proc = std::move(ACallBackProc);
+  Entry.HasOwner = FHasOwner;
+  Entry.Owner = FOwner;
+  ++Page->Registrations;
 }
 
 bool TIWApplication::HasCallBack(std::string_view AName) const {
-  return FCallBacks.find(std::string(AName)) != FCallBacks.end();
+  TPage* Page = CurrentPage();
+  if (Page == nullptr) return false;
+  auto Found = Page->CallBacks.find(std::string(AName));
+  return Found != Page->CallBacks.end() && Found->second.Alive();
+}
+
+TIWApplication::TPage* TIWApplication::FindPageByToken(const TStrings& AParams) {
+  std::string_view Token;
+  if (!FindParamValue(AParams, IWFieldToken, Token)) return nullptr;
+  TPage* Match = nullptr;
+  // Every page is compared, in constant time, so the answer's timing says nothing.
+  for (const auto& Page : FPages)
+    if (!Page->Token.empty() && host::ConstantTimeEquals(Token, Page->Token)) Match = Page.get();
+  return Match;
+}
+
+std::string TIWApplication::RenderInto(TPage& APage) {
+  TPageScope Scope(*this, &APage);
+  // The new token takes effect only once the page is written: a render that
+  // fails leaves the page's open copy in the browser working.
+  std::string Token = host::RandomHex128();
+  std::string Page = host::WritePage(*this, Token);
+  APage.Token = std::move(Token);
+  return Page;
 }
 
 std::string TIWApplication::RenderPage() {
-  TIWApplicationThreadScope Scope(this);
-  FPageToken = host::RandomHex128();
-  return host::WritePage(*this, FPageToken);
+  TPage& Last = *FPages.back();
+  if (Last.Token.empty()) return RenderInto(Last); // the first page, not shown yet
+  TPage& Fresh = NewPage();
+  try {
+    return RenderInto(Fresh);
+  } catch (...) {
+    DropPage(&Fresh);
+    throw;
+  }
+}
+
+std::optional<std::string> TIWApplication::RenderPage(std::string_view APageId) {
+  for (const auto& Page : FPages)
+    if (Page->Id == APageId) return RenderInto(*Page);
+  return std::nullopt;
+}
+
+void TIWApplication::RemoveIdlePages(std::chrono::steady_clock::time_point ALimit) {
+  for (std::size_t I = 0; I + 1 < FPages.size();) {
+    if (FPages[I]->LastUsed < ALimit)
+      DropPage(FPages[I].get());
+    else
+      ++I;
+  }
 }
 
 TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
-  TIWApplicationThreadScope Scope(this);
-  if (!TokenMatches(AParams, FPageToken)) return {TIWRequestOutcome::BadToken, {}, {}};
-  auto Found = FCallBacks.find(std::string(ParamOrEmpty(AParams, IWFieldCallBack)));
-  if (Found == FCallBacks.end()) return {TIWRequestOutcome::UnknownCallBack, {}, {}};
-  // The handler may re-register callbacks; hold a copy of the one that runs.
-  TIWCallBackProc Handler = Found->second;
+  TPage* Page = FindPageByToken(AParams);
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  TPageScope Scope(*this, Page);
+  TIWRequestResult Result = RunCallBack(*Page, AParams);
+  Result.PageId = Page->Id;
+  return Result;
+}
+
+TIWRequestResult TIWApplication::RunCallBack(TPage& APage, TStringList& AParams) {
+  auto Found = APage.CallBacks.find(std::string(ParamOrEmpty(AParams, IWFieldCallBack)));
+  if (Found == APage.CallBacks.end()) return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
+  if (!Found->second.Alive()) {
+    // Its control is gone: the registration goes with it.
+    APage.CallBacks.erase(Found);
+    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
+  }
+  // The handler may re-register callbacks or destroy its control; hold a copy of
+  // the one that runs, and of its owner, so that neither goes away while it runs.
+  TIWCallBackProc Handler = Found->second.Proc;
+  std::weak_ptr<const void> HandlerOwner = Found->second.Owner;
+  bool HandlerHasOwner = Found->second.HasOwner;
+  TIWForm& Form = *APage.Form;
 
   FCallBackResponse.Clear();
+  TIWRequestOutcome Outcome = TIWRequestOutcome::Ok;
+  std::string Error;
   try {
-    // The changed controls' values, as listed by the page: "NAME1,NAME2,".
+    // The changed controls' values, as listed by the page: "NAME1,NAME2,". A name
+    // listed twice is set once, and the posted fields are indexed once, so the
+    // work stays linear in the size of the request.
     std::string_view Changed = ParamOrEmpty(AParams, IWFieldChanged);
+    std::unordered_map<std::string_view, std::string_view> Posted;
+    if (!Changed.empty()) {
+      for (int I = AParams.Count() - 1; I >= 0; --I) { // the first line of a name wins
+        std::string_view Line = AParams[I];
+        std::size_t Equals = Line.find('=');
+        if (Equals != std::string_view::npos)
+          Posted[Line.substr(0, Equals)] = Line.substr(Equals + 1);
+      }
+    }
+    std::unordered_set<std::string_view> Done;
     while (!Changed.empty()) {
       std::size_t Comma = Changed.find(',');
       std::string_view Name = Changed.substr(0, Comma);
       Changed = Comma == std::string_view::npos ? std::string_view() : Changed.substr(Comma + 1);
-      std::string_view Value;
-      TIWControl* Control = FForm->FindControl(Name);
-      if (Control != nullptr && FindParamValue(AParams, Name, Value))
-        Control->SetValue(std::string(Value));
+      if (Name.empty() || !Done.insert(Name).second) continue;
+      auto Value = Posted.find(Name);
+      if (Value == Posted.end()) continue;
+      if (TIWControl* Control = Form.FindControl(Name)) {
+        TOwnerScope Owner(*this, Control);
+        Control->SetValue(std::string(Value->second));
+      }
     }
 
     TCallBackFlagScope Flag(FIsCallBack);
-    if (Handler) Handler(&AParams);
+    if (Handler) {
+      TOwnerScope Owner(*this, HandlerOwner, HandlerHasOwner);
+      Handler(&AParams);
+    }
+  } catch (...) {
+    Outcome = TIWRequestOutcome::HandlerFailed;
+    Error = DescribeCurrentException();
+  }
+
+  // What the handler changed goes to the browser even when it then failed: the
+  // controls' tags and the scripts queued so far, in order.
+  std::vector<std::unique_ptr<TIWXMLTag>> Tags;
+  try {
+    TCallBackFlagScope Flag(FIsCallBack);
     TIWBaseHTMLComponentContext Context(this, nullptr);
-    std::vector<std::unique_ptr<TIWXMLTag>> Tags;
-    for (int I = 0; I < FForm->ControlCount(); ++I) {
-      TIWControl* Control = FForm->Controls(I);
+    for (int I = 0; I < Form.ControlCount(); ++I) {
+      TIWControl* Control = Form.Controls(I);
+      TOwnerScope Owner(*this, Control);
       if (auto Tag = Control->RenderAsync(&Context)) Tags.push_back(std::move(Tag));
       Control->ClearInvalidated();
     }
-    std::string Body = host::WriteCallBackResponse(Tags, FCallBackResponse.JavaScriptToExecute());
-    FCallBackResponse.Clear();
-    return {TIWRequestOutcome::Ok, std::move(Body), {}};
-  } catch (const std::exception& Error) {
-    FCallBackResponse.Clear();
-    return {TIWRequestOutcome::HandlerFailed, {}, Error.what()};
+  } catch (...) {
+    if (Outcome == TIWRequestOutcome::Ok) {
+      Outcome = TIWRequestOutcome::HandlerFailed;
+      Error = DescribeCurrentException();
+    }
   }
+  std::string Body = host::WriteCallBackResponse(
+      Tags, FCallBackResponse.JavaScriptToExecute(),
+      Outcome == TIWRequestOutcome::HandlerFailed ? "handler failed" : std::string_view());
+  FCallBackResponse.Clear();
+  return {Outcome, std::move(Body), std::move(Error), {}};
 }
 
 TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
-  TIWApplicationThreadScope Scope(this);
-  if (!TokenMatches(AParams, FPageToken)) return {TIWRequestOutcome::BadToken, {}, {}};
+  TPage* Page = FindPageByToken(AParams);
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  TPageScope Scope(*this, Page);
+  TIWForm& Form = *Page->Form;
   std::string_view SubmitName = ParamOrEmpty(AParams, IWFieldSubmit);
   TIWControl* Submitter = nullptr;
   if (!SubmitName.empty()) {
-    Submitter = FForm->FindControl(SubmitName);
-    if (Submitter == nullptr) return {TIWRequestOutcome::UnknownControl, {}, {}};
+    Submitter = Form.FindControl(SubmitName);
+    if (Submitter == nullptr) return {TIWRequestOutcome::UnknownControl, {}, {}, Page->Id};
   }
   try {
-    for (int I = 0; I < FForm->ControlCount(); ++I) {
-      TIWControl* Control = FForm->Controls(I);
-      Control->SetValue(std::string(ParamOrEmpty(AParams, Control->HTMLName())));
+    // The posted fields are indexed once: linear in the size of the request.
+    std::unordered_map<std::string_view, std::string_view> Posted;
+    for (int I = AParams.Count() - 1; I >= 0; --I) {
+      std::string_view Line = AParams[I];
+      std::size_t Equals = Line.find('=');
+      if (Equals != std::string_view::npos)
+        Posted[Line.substr(0, Equals)] = Line.substr(Equals + 1);
     }
-    if (Submitter != nullptr) Submitter->Submit(std::string(ParamOrEmpty(AParams, IWFieldParam)));
-    return {TIWRequestOutcome::Ok, {}, {}};
-  } catch (const std::exception& Error) {
-    return {TIWRequestOutcome::HandlerFailed, {}, Error.what()};
+    for (int I = 0; I < Form.ControlCount(); ++I) {
+      TIWControl* Control = Form.Controls(I);
+      auto Value = Posted.find(Control->HTMLName());
+      TOwnerScope Owner(*this, Control);
+      Control->SetValue(Value == Posted.end() ? std::string() : std::string(Value->second));
+    }
+    if (Submitter != nullptr) {
+      TOwnerScope Owner(*this, Submitter);
+      Submitter->Submit(std::string(ParamOrEmpty(AParams, IWFieldParam)));
+    }
+    return {TIWRequestOutcome::Ok, {}, {}, Page->Id};
+  } catch (...) {
+    return {TIWRequestOutcome::HandlerFailed, {}, DescribeCurrentException(), Page->Id};
   }
 }
 

@@ -24,6 +24,21 @@ std::string_view PathOf(std::string_view Target) {
   return Target.substr(0, Target.find('?'));
 }
 
+// The value of a query parameter of the target (plain [0-9a-f] ids only), or "".
+std::string_view QueryParam(std::string_view Target, std::string_view Name) {
+  std::size_t Question = Target.find('?');
+  if (Question == std::string_view::npos) return {};
+  std::string_view Query = Target.substr(Question + 1);
+  while (!Query.empty()) {
+    std::size_t End = Query.find('&');
+    std::string_view Pair = Query.substr(0, End);
+    Query = End == std::string_view::npos ? std::string_view() : Query.substr(End + 1);
+    if (Pair.size() > Name.size() && Pair.starts_with(Name) && Pair[Name.size()] == '=')
+      return Pair.substr(Name.size() + 1);
+  }
+  return {};
+}
+
 bool IsFormEncoded(const THttpRequest& Request) {
   std::string_view Type = ToStd(Request[http::field::content_type]);
   return Type.substr(0, Type.find(';')) == "application/x-www-form-urlencoded";
@@ -32,6 +47,44 @@ bool IsFormEncoded(const THttpRequest& Request) {
 void ReportHandlerError(const TIWRequestResult& Result, std::string_view What) {
   std::fprintf(stderr, "orvista host: %.*s failed: %s\n", static_cast<int>(What.size()),
                What.data(), Result.Error.c_str());
+}
+
+THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool IsNewSession,
+                           const std::string& SessionId) {
+  THttpResponse Response(http::status::ok, Request.version());
+  Response.body() = std::move(Page);
+  Response.set(http::field::content_type, "text/html; charset=utf-8");
+  AddCommonHeaders(Response);
+  Response.set(http::field::x_frame_options, "DENY");
+  Response.set("Referrer-Policy", "same-origin");
+  if (IsNewSession)
+    Response.set(http::field::set_cookie, std::string(SessionCookieName) + "=" + SessionId +
+                                              "; Path=/; HttpOnly; SameSite=Strict");
+  Response.keep_alive(Request.keep_alive());
+  Response.prepare_payload();
+  return Response;
+}
+
+// Renders a page of the session: the page named in the target's "page" parameter
+// again (a submit's redirect returns there), else a new one.
+void RenderPageJob(TSession& Session, const THttpRequest& Request, bool IsNewSession,
+                   std::chrono::seconds IdleTime, const TRespond& Respond) {
+  TIWApplication& Application = Session.Application();
+  std::optional<std::string> Page;
+  try {
+    Application.RemoveIdlePages(std::chrono::steady_clock::now() - IdleTime);
+    std::string_view PageId = QueryParam(ToStd(Request.target()), "page");
+    if (!PageId.empty()) Page = Application.RenderPage(PageId);
+    if (!Page) Page = Application.RenderPage();
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "orvista host: rendering the page failed: %s\n", Error.what());
+  } catch (...) {
+    std::fprintf(stderr, "orvista host: rendering the page failed\n");
+  }
+  if (!Page)
+    return Respond(TRequestRouter::TextResponse(Request, http::status::internal_server_error,
+                                                "render failed"));
+  Respond(PageResponse(Request, std::move(*Page), IsNewSession, Session.Id()));
 }
 
 } // namespace
@@ -51,9 +104,10 @@ std::string SessionIdFromCookies(std::string_view ACookieHeader) {
   return {};
 }
 
-TRequestRouter::TRequestRouter(TSessionStore& ASessions, std::filesystem::path AWebDir,
-                               std::filesystem::path ALeafletDir)
-    : FSessions(ASessions), FWebDir(std::move(AWebDir)), FLeafletDir(std::move(ALeafletDir)) {}
+TRequestRouter::TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool,
+                               TRouterOptions AOptions)
+    : FSessions(ASessions), FPool(APool), FOptions(std::move(AOptions)),
+      FNewSessions(FOptions.NewSessionsPerMinute) {}
 
 THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::status AStatus,
                                            std::string_view AText) {
@@ -66,11 +120,42 @@ THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::s
   return Response;
 }
 
-void TRequestRouter::Route(THttpRequest&& ARequest, TRespond ARespond) {
+std::string TRequestRouter::ClientAddress(const THttpRequest& ARequest,
+                                          const std::string& APeerAddress) const {
+  if (FOptions.TrustedProxy.empty() || APeerAddress != FOptions.TrustedProxy) return APeerAddress;
+  // The proxy appends the address it took the request from: the last entry.
+  std::string_view Forwarded = ToStd(ARequest["X-Forwarded-For"]);
+  std::size_t Comma = Forwarded.rfind(',');
+  std::string_view Last = Comma == std::string_view::npos ? Forwarded : Forwarded.substr(Comma + 1);
+  while (!Last.empty() && Last.front() == ' ')
+    Last.remove_prefix(1);
+  while (!Last.empty() && Last.back() == ' ')
+    Last.remove_suffix(1);
+  return Last.empty() ? APeerAddress : std::string(Last);
+}
+
+void TRequestRouter::Route(THttpRequest&& ARequest, const std::string& APeerAddress,
+                           TRespond ARespond) {
   std::string_view Path = PathOf(ToStd(ARequest.target()));
   http::verb Method = ARequest.method();
   bool IsRead = Method == http::verb::get || Method == http::verb::head;
-  if (Path == "/" && IsRead) return ServePage(std::move(ARequest), std::move(ARespond));
+  if (Path == "/healthz" && IsRead) {
+    // For load balancers and supervisors: answers without touching any session.
+    THttpResponse Response = TextResponse(ARequest, http::status::ok, "ok");
+    if (Method == http::verb::head) Response.body().clear();
+    return ARespond(std::move(Response));
+  }
+  if (Path == "/" && Method == http::verb::get)
+    return ServePage(std::move(ARequest), ClientAddress(ARequest, APeerAddress),
+                     std::move(ARespond));
+  if (Path == "/" && Method == http::verb::head) {
+    // The headers of a page, without building one: a HEAD creates no session.
+    THttpResponse Response(http::status::ok, ARequest.version());
+    Response.set(http::field::content_type, "text/html; charset=utf-8");
+    AddCommonHeaders(Response);
+    Response.keep_alive(ARequest.keep_alive());
+    return ARespond(std::move(Response));
+  }
   if (Path == "/" && Method == http::verb::post)
     return ServeSessionPost(std::move(ARequest), std::move(ARespond), false);
   if (Path == "/callback" && Method == http::verb::post)
@@ -85,8 +170,8 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
   constexpr std::string_view LeafletPrefix = "/leaflet/";
   std::optional<std::filesystem::path> File =
       APath.starts_with(LeafletPrefix)
-          ? ResolveStaticPath(FLeafletDir, APath.substr(LeafletPrefix.size() - 1))
-          : ResolveStaticPath(FWebDir, APath);
+          ? ResolveStaticPath(FOptions.LeafletDir, APath.substr(LeafletPrefix.size() - 1))
+          : ResolveStaticPath(FOptions.WebDir, APath);
   std::optional<std::string> Content;
   if (File) Content = ReadWholeFile(*File);
   if (!Content) return ARespond(TextResponse(ARequest, http::status::not_found, "not found"));
@@ -101,43 +186,39 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
   ARespond(std::move(Response));
 }
 
-void TRequestRouter::ServePage(THttpRequest&& ARequest, TRespond&& ARespond) {
+void TRequestRouter::ServePage(THttpRequest&& ARequest, const std::string& AClient,
+                               TRespond&& ARespond) {
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
-  std::shared_ptr<TSession> Session;
-  bool IsNew = false;
-  if (!Id.empty()) Session = FSessions.Find(Id);
-  if (!Session) {
+  std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
+  auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
+  std::chrono::seconds IdleTime = FSessions.IdleTime();
+  if (Session) {
+    FSessions.MarkReturned(*Session);
+    return Session->Post([Session, Request, IdleTime, Respond = std::move(ARespond)] {
+      RenderPageJob(*Session, *Request, false, IdleTime, Respond);
+    });
+  }
+  if (!FNewSessions.Admit(AClient))
+    return ARespond(TextResponse(*Request, http::status::service_unavailable,
+                                 "too many new sessions from this address; try again shortly"));
+  // Building the form is user code: it runs on a worker, never on the loop.
+  FPool.Post([this, Request, IdleTime, Respond = std::move(ARespond)]() mutable {
+    std::shared_ptr<TSession> Fresh;
     try {
-      Session = FSessions.Create();
+      Fresh = FSessions.Create();
+      if (!Fresh)
+        return Respond(
+            TextResponse(*Request, http::status::service_unavailable, "too many sessions"));
     } catch (const std::exception& Error) {
       std::fprintf(stderr, "orvista host: building a session's form failed: %s\n", Error.what());
-      return ARespond(TextResponse(ARequest, http::status::internal_server_error, "form failed"));
+    } catch (...) {
+      std::fprintf(stderr, "orvista host: building a session's form failed\n");
     }
-    if (!Session)
-      return ARespond(
-          TextResponse(ARequest, http::status::service_unavailable, "too many sessions"));
-    IsNew = true;
-  }
-  auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
-  Session->RunSerialized([Session, Request, IsNew, Respond = std::move(ARespond)] {
-    THttpResponse Response(http::status::ok, Request->version());
-    try {
-      Response.body() = Session->Application().RenderPage();
-    } catch (const std::exception& Error) {
-      std::fprintf(stderr, "orvista host: rendering the page failed: %s\n", Error.what());
-      return Respond(TextResponse(*Request, http::status::internal_server_error, "render failed"));
-    }
-    Response.set(http::field::content_type, "text/html; charset=utf-8");
-    AddCommonHeaders(Response);
-    Response.set(http::field::x_frame_options, "DENY");
-    Response.set("Referrer-Policy", "same-origin");
-    if (IsNew)
-      Response.set(http::field::set_cookie, std::string(SessionCookieName) + "=" + Session->Id() +
-                                                "; Path=/; HttpOnly; SameSite=Strict");
-    Response.keep_alive(Request->keep_alive());
-    Response.prepare_payload();
-    if (Request->method() == http::verb::head) Response.body().clear();
-    Respond(std::move(Response));
+    if (!Fresh)
+      return Respond(TextResponse(*Request, http::status::internal_server_error, "form failed"));
+    Fresh->Post([Fresh, Request, IdleTime, Respond = std::move(Respond)] {
+      RenderPageJob(*Fresh, *Request, true, IdleTime, Respond);
+    });
   });
 }
 
@@ -153,8 +234,9 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
   auto Params = std::make_shared<TStringList>();
   if (!ParseFormBody(ARequest.body(), *Params))
     return ARespond(TextResponse(ARequest, http::status::bad_request, "malformed form body"));
+  FSessions.MarkReturned(*Session);
   auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
-  Session->RunSerialized([Session, Request, Params, AIsCallBack, Respond = std::move(ARespond)] {
+  Session->Post([Session, Request, Params, AIsCallBack, Respond = std::move(ARespond)] {
     TIWApplication& Application = Session->Application();
     TIWRequestResult Result =
         AIsCallBack ? Application.ProcessCallBack(*Params) : Application.ProcessSubmit(*Params);
@@ -168,18 +250,25 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
       return Respond(TextResponse(*Request, http::status::not_found, "unknown control"));
     case TIWRequestOutcome::HandlerFailed:
       ReportHandlerError(Result, AIsCallBack ? "a callback" : "a submit");
-      return Respond(TextResponse(*Request, http::status::internal_server_error, "handler failed"));
+      if (!AIsCallBack || Result.Body.empty())
+        return Respond(
+            TextResponse(*Request, http::status::internal_server_error, "handler failed"));
+      break; // a callback's answer still carries what was queued, and the error
     case TIWRequestOutcome::Ok:
       break;
     }
-    THttpResponse Response(AIsCallBack ? http::status::ok : http::status::see_other,
+    bool Failed = Result.Outcome == TIWRequestOutcome::HandlerFailed;
+    THttpResponse Response(AIsCallBack
+                               ? (Failed ? http::status::internal_server_error : http::status::ok)
+                               : http::status::see_other,
                            Request->version());
     AddCommonHeaders(Response);
     if (AIsCallBack) {
       Response.set(http::field::content_type, "application/xml; charset=utf-8");
       Response.body() = std::move(Result.Body);
     } else {
-      Response.set(http::field::location, "/");
+      // Back to the same page (tab) of the session, shown anew.
+      Response.set(http::field::location, "/?page=" + Result.PageId);
     }
     Response.keep_alive(Request->keep_alive());
     Response.prepare_payload();

@@ -1,12 +1,16 @@
-// Turns one HTTP request into its response: pages, callbacks and submits run in
-// their session, one at a time; static files are read at once.
+// Turns one HTTP request into its response. Network loops call Route; it reads
+// static files at once and hands everything that runs a session's code (page
+// loads, callbacks, submits, creating a session) to the worker pool, one job at
+// a time per session. The response may thus arrive on another thread.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <boost/beast/http.hpp>
 
+#include "platform/host/NewSessionLimiter.h"
 #include "platform/host/SessionStore.h"
 
 namespace orvista::platform::host {
@@ -18,25 +22,34 @@ using TRespond = std::function<void(THttpResponse&&)>;
 
 inline constexpr std::string_view SessionCookieName = "ovsid";
 
+struct TRouterOptions {
+  std::filesystem::path WebDir;
+  std::filesystem::path LeafletDir;
+  unsigned NewSessionsPerMinute = 0; // per client address; 0 = no limit
+  std::string TrustedProxy;          // whose X-Forwarded-For names the client
+};
+
 class TRequestRouter {
 public:
-  TRequestRouter(TSessionStore& ASessions, std::filesystem::path AWebDir,
-                 std::filesystem::path ALeafletDir);
+  TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool, TRouterOptions AOptions);
 
-  void Route(THttpRequest&& ARequest, TRespond ARespond);
+  // APeerAddress: the address of the connection's other end.
+  void Route(THttpRequest&& ARequest, const std::string& APeerAddress, TRespond ARespond);
 
   // A short text/plain answer (errors and refusals).
   static THttpResponse TextResponse(const THttpRequest& ARequest,
                                     boost::beast::http::status AStatus, std::string_view AText);
 
 private:
-  void ServePage(THttpRequest&& ARequest, TRespond&& ARespond);
+  void ServePage(THttpRequest&& ARequest, const std::string& AClient, TRespond&& ARespond);
   void ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespond, bool AIsCallBack);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
+  std::string ClientAddress(const THttpRequest& ARequest, const std::string& APeerAddress) const;
 
   TSessionStore& FSessions;
-  std::filesystem::path FWebDir;
-  std::filesystem::path FLeafletDir;
+  TWorkerPool& FPool;
+  TRouterOptions FOptions;
+  TNewSessionLimiter FNewSessions;
 };
 
 // The session id that the request's Cookie header carries, or "".

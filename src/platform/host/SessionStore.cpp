@@ -6,40 +6,66 @@
 
 namespace orvista::platform::host {
 
-TSession::TSession(std::string AId, const TIWFormFactory& AFormFactory)
-    : FApplication(std::move(AId), AFormFactory), FLastUsed(std::chrono::steady_clock::now()) {}
+namespace {
+// Gives the session's turn back when its job ends, however it ends.
+class TTurnEnd {
+public:
+  explicit TTurnEnd(std::function<void()> AEnd) : FEnd(std::move(AEnd)) {}
+  ~TTurnEnd() { FEnd(); }
+  TTurnEnd(const TTurnEnd&) = delete;
+  TTurnEnd& operator=(const TTurnEnd&) = delete;
 
-void TSession::RunSerialized(std::function<void()> AJob) {
+private:
+  std::function<void()> FEnd;
+};
+} // namespace
+
+TSession::TSession(std::string AId, const TIWFormFactory& AFormFactory, std::size_t AMaxPages,
+                   TWorkerPool& APool)
+    : FApplication(std::move(AId), AFormFactory, AMaxPages), FPool(APool),
+      FLastUsed(std::chrono::steady_clock::now()) {}
+
+void TSession::Post(std::function<void()> AJob) {
   {
     std::lock_guard Lock(FMutex);
     FLastUsed = std::chrono::steady_clock::now();
-    if (FBusy) {
-      FPending.push_back(std::move(AJob));
-      return;
-    }
-    FBusy = true;
+    FPending.push_back(std::move(AJob));
+    if (FScheduled) return;
+    FScheduled = true;
   }
-  for (;;) {
-    AJob();
+  FPool.Post([Self = shared_from_this()] { Self->RunNext(); });
+}
+
+void TSession::RunNext() {
+  std::function<void()> Job;
+  {
     std::lock_guard Lock(FMutex);
-    FLastUsed = std::chrono::steady_clock::now();
-    if (FPending.empty()) {
-      FBusy = false;
-      return;
-    }
-    AJob = std::move(FPending.front());
+    Job = std::move(FPending.front());
     FPending.pop_front();
   }
+  TTurnEnd End([this] {
+    bool More;
+    {
+      std::lock_guard Lock(FMutex);
+      FLastUsed = std::chrono::steady_clock::now();
+      More = !FPending.empty();
+      FScheduled = More;
+    }
+    if (More) FPool.Post([Self = shared_from_this()] { Self->RunNext(); });
+  });
+  Job(); // the pool logs what escapes; the turn ends either way
 }
 
 bool TSession::IdleSince(std::chrono::steady_clock::time_point ALimit) {
   std::lock_guard Lock(FMutex);
-  return !FBusy && FLastUsed < ALimit;
+  return !FScheduled && FLastUsed < ALimit;
 }
 
 TSessionStore::TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessions,
-                             std::chrono::seconds AIdleTime)
-    : FFormFactory(std::move(AFormFactory)), FMaxSessions(AMaxSessions), FIdleTime(AIdleTime) {}
+                             std::chrono::seconds AIdleTime, std::size_t AMaxPagesPerSession,
+                             TWorkerPool& APool)
+    : FFormFactory(std::move(AFormFactory)), FMaxSessions(AMaxSessions), FIdleTime(AIdleTime),
+      FMaxPagesPerSession(AMaxPagesPerSession), FPool(APool) {}
 
 TSessionStore::TShard& TSessionStore::ShardOf(const std::string& AId) {
   return FShards[std::hash<std::string>{}(AId) % ShardCount];
@@ -47,33 +73,80 @@ TSessionStore::TShard& TSessionStore::ShardOf(const std::string& AId) {
 
 std::shared_ptr<TSession> TSessionStore::Find(const std::string& AId) {
   std::shared_ptr<TSession> Expired; // destroyed after the lock is released
-  TShard& Shard = ShardOf(AId);
-  std::lock_guard Lock(Shard.Mutex);
-  auto Found = Shard.Sessions.find(AId);
-  if (Found == Shard.Sessions.end()) return nullptr;
-  if (Found->second->IdleSince(std::chrono::steady_clock::now() - FIdleTime)) {
+  {
+    TShard& Shard = ShardOf(AId);
+    std::lock_guard Lock(Shard.Mutex);
+    auto Found = Shard.Sessions.find(AId);
+    if (Found == Shard.Sessions.end()) return nullptr;
+    if (!Found->second->IdleSince(std::chrono::steady_clock::now() - FIdleTime))
+      return Found->second;
     Expired = std::move(Found->second);
     Shard.Sessions.erase(Found);
     --FCount;
-    return nullptr;
   }
-  return Found->second;
+  ForgetUnreturned(*Expired);
+  // User code runs as the session is taken apart: never on a network loop.
+  FPool.Post([Expired = std::move(Expired)]() mutable { Expired.reset(); });
+  return nullptr;
+}
+
+bool TSessionStore::Remove(const std::shared_ptr<TSession>& ASession) {
+  TShard& Shard = ShardOf(ASession->Id());
+  std::lock_guard Lock(Shard.Mutex);
+  auto Found = Shard.Sessions.find(ASession->Id());
+  if (Found == Shard.Sessions.end() || Found->second != ASession) return false;
+  Shard.Sessions.erase(Found);
+  --FCount;
+  return true;
+}
+
+void TSessionStore::ForgetUnreturned(TSession& ASession) {
+  std::lock_guard Lock(FUnreturnedMutex);
+  if (ASession.FReturned) return;
+  ASession.FReturned = true;
+  FUnreturned.erase(ASession.FUnreturnedPosition);
+}
+
+void TSessionStore::MarkReturned(TSession& ASession) {
+  ForgetUnreturned(ASession);
+}
+
+bool TSessionStore::EvictOneUnreturned() {
+  for (;;) {
+    std::shared_ptr<TSession> Oldest;
+    {
+      std::lock_guard Lock(FUnreturnedMutex);
+      if (FUnreturned.empty()) return false;
+      Oldest = FUnreturned.front().lock();
+      if (Oldest) {
+        Oldest->FReturned = true; // out of the list
+        FUnreturned.erase(Oldest->FUnreturnedPosition);
+      } else {
+        FUnreturned.pop_front();
+      }
+    }
+    if (Oldest && Remove(Oldest)) return true;
+  }
 }
 
 std::shared_ptr<TSession> TSessionStore::Create() {
   if (Count() >= FMaxSessions) RemoveExpired();
   // Claim a place first, so that racing creations cannot pass the limit together.
-  if (++FCount > FMaxSessions) {
+  while (++FCount > FMaxSessions) {
     --FCount;
-    return nullptr;
+    if (!EvictOneUnreturned()) return nullptr;
   }
   std::shared_ptr<TSession> Session;
   try {
     // The form is built outside any lock: user code may take its time.
-    Session = std::make_shared<TSession>(RandomHex128(), FFormFactory);
+    Session = std::make_shared<TSession>(RandomHex128(), FFormFactory, FMaxPagesPerSession, FPool);
   } catch (...) {
     --FCount;
     throw;
+  }
+  {
+    std::lock_guard Lock(FUnreturnedMutex);
+    Session->FUnreturnedPosition = FUnreturned.insert(FUnreturned.end(), Session);
   }
   TShard& Shard = ShardOf(Session->Id());
   std::lock_guard Lock(Shard.Mutex);
@@ -85,25 +158,33 @@ void TSessionStore::RemoveExpired() {
   auto Limit = std::chrono::steady_clock::now() - FIdleTime;
   for (TShard& Shard : FShards) {
     std::vector<std::shared_ptr<TSession>> Expired; // destroyed after the lock is released
-    std::lock_guard Lock(Shard.Mutex);
-    for (auto It = Shard.Sessions.begin(); It != Shard.Sessions.end();) {
-      if (It->second->IdleSince(Limit)) {
-        Expired.push_back(std::move(It->second));
-        It = Shard.Sessions.erase(It);
-        --FCount;
-      } else {
-        ++It;
+    {
+      std::lock_guard Lock(Shard.Mutex);
+      for (auto It = Shard.Sessions.begin(); It != Shard.Sessions.end();) {
+        if (It->second->IdleSince(Limit)) {
+          Expired.push_back(std::move(It->second));
+          It = Shard.Sessions.erase(It);
+          --FCount;
+        } else {
+          ++It;
+        }
       }
     }
+    for (auto& Session : Expired)
+      ForgetUnreturned(*Session);
   }
 }
 
 void TSessionStore::Clear() {
   for (TShard& Shard : FShards) {
     std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
-    std::lock_guard Lock(Shard.Mutex);
-    Sessions.swap(Shard.Sessions);
-    FCount -= Sessions.size();
+    {
+      std::lock_guard Lock(Shard.Mutex);
+      Sessions.swap(Shard.Sessions);
+      FCount -= Sessions.size();
+    }
+    for (auto& Entry : Sessions)
+      ForgetUnreturned(*Entry.second);
   }
 }
 

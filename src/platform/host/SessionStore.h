@@ -1,5 +1,6 @@
 // The live sessions: lookup by id, creation within the session limit, expiry
-// after the idle time, and one-at-a-time execution of each session's requests.
+// after the idle time, and one-at-a-time execution of each session's requests
+// on the worker pool.
 #pragma once
 
 #include <array>
@@ -8,46 +9,64 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "orvista/platform/IWApplication.h"
+#include "platform/host/WorkerPool.h"
 
 namespace orvista::platform::host {
 
-class TSession {
+class TSession : public std::enable_shared_from_this<TSession> {
 public:
-  TSession(std::string AId, const TIWFormFactory& AFormFactory);
+  TSession(std::string AId, const TIWFormFactory& AFormFactory, std::size_t AMaxPages,
+           TWorkerPool& APool);
   TIWApplication& Application() { return FApplication; }
   const std::string& Id() const { return FApplication.SessionId(); }
 
-  // Runs AJob once no other job of this session runs. A job that finds the
-  // session idle runs at once on the calling thread; one that finds it busy is
-  // queued and run, in arrival order, by the thread that holds the session.
-  void RunSerialized(std::function<void()> AJob);
+  // Runs AJob on the worker pool once no other job of this session runs: the
+  // session's jobs run one at a time, in arrival order, and each turn gives the
+  // worker back, so that a session with many queued jobs holds one worker at most.
+  void Post(std::function<void()> AJob);
   bool IdleSince(std::chrono::steady_clock::time_point ALimit);
 
 private:
+  friend class TSessionStore;
+  void RunNext();
+
   TIWApplication FApplication;
+  TWorkerPool& FPool;
   std::mutex FMutex;
-  bool FBusy = false;
+  bool FScheduled = false; // a job of this session is queued on the pool or running
   std::deque<std::function<void()>> FPending;
   std::chrono::steady_clock::time_point FLastUsed;
+  // Set by the first request after the session's first page: until then the
+  // session may be a page load that never comes back, the first to go at the limit.
+  bool FReturned = false;
+  std::list<std::weak_ptr<TSession>>::iterator FUnreturnedPosition;
 };
 
 class TSessionStore {
 public:
   TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessions,
-                std::chrono::seconds AIdleTime);
+                std::chrono::seconds AIdleTime, std::size_t AMaxPagesPerSession,
+                TWorkerPool& APool);
 
   // The live session of that id, or null (also for an expired one, which is removed).
   std::shared_ptr<TSession> Find(const std::string& AId);
-  // A new session with a fresh random id, or null when the limit is reached even
-  // after the expired sessions were removed. The form factory's errors propagate.
+  // A new session with a fresh random id. At the limit, the expired sessions go
+  // first, then the least recently opened session that never came back after its
+  // page; null when every session is a live, returning one. The form factory's
+  // errors propagate. Runs user code: call it on a worker.
   std::shared_ptr<TSession> Create();
-  // Removes the sessions idle for longer than the idle time.
+  // The session made a request after its first page.
+  void MarkReturned(TSession& ASession);
+  std::chrono::seconds IdleTime() const { return FIdleTime; }
+  // Removes the sessions idle for longer than the idle time. Runs user code (the
+  // forms' destructors): call it on a worker.
   void RemoveExpired();
   std::size_t Count() const;
   // Destroys every session (the server has stopped).
@@ -62,12 +81,20 @@ private:
   };
   static constexpr std::size_t ShardCount = 32;
   TShard& ShardOf(const std::string& AId);
+  bool Remove(const std::shared_ptr<TSession>& ASession);
+  bool EvictOneUnreturned();
+  void ForgetUnreturned(TSession& ASession);
 
   TIWFormFactory FFormFactory;
   std::size_t FMaxSessions;
   std::chrono::seconds FIdleTime;
+  std::size_t FMaxPagesPerSession;
+  TWorkerPool& FPool;
   std::array<TShard, ShardCount> FShards;
   std::atomic<std::size_t> FCount{0};
+  // The sessions that never came back, oldest first.
+  std::mutex FUnreturnedMutex;
+  std::list<std::weak_ptr<TSession>> FUnreturned;
 };
 
 } // namespace orvista::platform::host

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -98,6 +99,13 @@ bool CallerSends(const std::vector<std::string>& Headers, std::string_view Name)
   return false;
 }
 
+std::atomic<bool> GAbortRequests{false};
+
+// Called by the transfer library at least once a second while a request runs.
+int CheckAbort(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return GAbortRequests.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 THttpResult Failure(int Code, std::string Message) {
   THttpResult Result;
   Result.ErrorCode = Code;
@@ -106,6 +114,10 @@ THttpResult Failure(int Code, std::string Message) {
 }
 
 } // namespace
+
+void AbortHttpRequests(bool AAbort) {
+  GAbortRequests.store(AAbort);
+}
 
 std::vector<std::string> HeaderLines(std::string_view Block) {
   std::vector<std::string> Lines;
@@ -183,6 +195,8 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
   curl_easy_setopt(Handle, CURLOPT_HTTPHEADER, Headers.Get());
   if (!Options.UserAgent.empty())
     curl_easy_setopt(Handle, CURLOPT_USERAGENT, Options.UserAgent.c_str());
+  curl_easy_setopt(Handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(Handle, CURLOPT_XFERINFOFUNCTION, &CheckAbort);
   curl_easy_setopt(Handle, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Sink);
 

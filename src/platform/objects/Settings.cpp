@@ -46,8 +46,14 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_HOST_ADDRESS", S.HostAddress);
   ReadNumber("ORVISTA_HOST_PORT", S.HostPort);
   ReadNumber("ORVISTA_HOST_THREADS", S.HostThreads);
+  ReadNumber("ORVISTA_WORKER_THREADS", S.WorkerThreads);
   ReadNumber("ORVISTA_MAX_SESSIONS", S.MaxSessions);
   ReadNumber("ORVISTA_SESSION_IDLE_SECONDS", S.SessionIdleSeconds);
+  ReadNumber("ORVISTA_MAX_PAGES_PER_SESSION", S.MaxPagesPerSession);
+  ReadNumber("ORVISTA_NEW_SESSIONS_PER_MINUTE", S.NewSessionsPerMinute);
+  ReadText("ORVISTA_TRUSTED_PROXY", S.TrustedProxy);
+  ReadNumber("ORVISTA_MAX_CONNECTIONS", S.MaxConnections);
+  ReadNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs);
   ReadNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
   ReadNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
   ReadText("ORVISTA_WEB_DIR", S.WebDir);
