@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser, openPage } from './support/chromium.mjs';
 import { buildDir, startHost } from './support/host.mjs';
+import { pointAtMarker } from './support/markers.mjs';
 
 let browser;
 let host;
@@ -48,16 +49,15 @@ test('the demo shows its map, markers and event log, and runs its commands', asy
   await page.locator('#BTNTYPE button').click();
   await page.waitForFunction(() => MAP1map.getMapTypeId() === 'roadmap');
   // A model marker can be dragged, and a click on it opens its info window.
-  const pin = await page.locator('.leaflet-marker-icon[title="Eiffel Tower"] img:not(.orvista-marker-shadow)').boundingBox();
-  await page.mouse.move(pin.x + pin.width / 2, pin.y + pin.height / 2);
+  const tower = await page.evaluate(() => allmarkers.findIndex((m) => m.getTitle() === 'Eiffel Tower'));
+  const pin = await pointAtMarker(page, tower);
   await page.mouse.down();
-  for (let step = 1; step <= 8; ++step)
-    await page.mouse.move(pin.x + pin.width / 2 + 8 * step, pin.y + pin.height / 2 + 4 * step);
+  for (let step = 1; step <= 8; ++step) await page.mouse.move(pin.x + 8 * step, pin.y + 4 * step);
   await page.mouse.up();
   await page.waitForFunction(() => [...document.querySelectorAll('#EVENTLOG_LINES li')]
     .some((li) => li.textContent.startsWith('OnAsyncMarkerDragEnd')));
-  const moved = await page.locator('.leaflet-marker-icon[title="Eiffel Tower"] img:not(.orvista-marker-shadow)').boundingBox();
-  await page.mouse.click(moved.x + moved.width / 2, moved.y + moved.height / 2);
+  const moved = await pointAtMarker(page, tower);
+  await page.mouse.click(moved.x, moved.y);
   await page.waitForFunction(() => google.maps.__engine.snapshot(MAP1map).infoWindows
     .some((w) => w.open));
   await page.evaluate(() => window.OVHost.idle());

@@ -294,6 +294,9 @@ describe('markers and labels', () => {
     await page.evaluate(() => createMarker('48.87', '2.33', 'Tour "A"', false, 'A label'));
     await flush(page);
     const px = await markerPixel(page, 0);
+    // Drawn on the canvas, the marker shows its DOM element (and tooltip) under the pointer.
+    assert.equal(await page.evaluate(() => document.querySelector('#MAP1map .orvista-marker')), null);
+    await page.mouse.move(px.x, px.y - 20);
     assert.equal(await page.evaluate(() => document.querySelector('#MAP1map .orvista-marker').title), 'Tour "A"');
     await page.mouse.click(px.x, px.y - 20);
     const clicks = await page.evaluate(() => eventsOf('marker0', 'click'));
@@ -351,11 +354,21 @@ describe('markers and labels', () => {
     const page = await openEngine();
     await page.evaluate(() => createMarker('48.86', '2.3', 'first', false, 'L'));
     await flush(page);
-    const state = () => page.evaluate(() => {
-      const el = document.querySelector('#MAP1map .orvista-marker');
-      const m = google.maps.__engine.snapshot('MAP1map').overlays.find((o) => o.kind === 'marker');
-      return { el: el ? { title: el.title, bounce: !!el.querySelector('.orvista-bounce') } : null, marker: m || null };
-    });
+    // The pointer on the marker's pin first: a canvas marker shows its DOM element there.
+    const state = async () => {
+      const px = await page.evaluate(() => {
+        const marker = allmarkers[0], label = alllabels[0];
+        const projection = marker && marker.getMap() && label && label.getProjection();
+        const p = projection ? projection.fromLatLngToContainerPixel(marker.getPosition()) : null;
+        return p ? { x: p.x, y: p.y - 20 } : { x: 1, y: 1 };
+      });
+      await page.mouse.move(px.x, px.y);
+      return page.evaluate(() => {
+        const el = document.querySelector('#MAP1map .orvista-marker');
+        const m = google.maps.__engine.snapshot('MAP1map').overlays.find((o) => o.kind === 'marker');
+        return { el: el ? { title: el.title, bounce: !!el.querySelector('.orvista-bounce') } : null, marker: m || null };
+      });
+    };
     await page.evaluate(() => {
       allmarkers[0].setTitle('second');
       allmarkers[0].setAnimation(google.maps.Animation.BOUNCE);

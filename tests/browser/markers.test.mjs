@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/chromium.mjs';
 import { withMapPage, callbacksSettled, mapState } from './support/maphost.mjs';
+import { pointAtMarker } from './support/markers.mjs';
 
 const AWKWARD_TITLE = 'A^B "quoted" back\\slash\nline two';
 
@@ -20,13 +21,9 @@ async function markersCreated(page, count) {
   await page.evaluate(() => google.maps.__engine.flush());
 }
 
-// The centre of the drawn pin image of the browser marker at index.
-async function markerCentre(page, index) {
-  const id = await page.evaluate((i) => google.maps.__engine.idOf(allmarkers[i]), index);
-  const box = await page.locator(`.leaflet-marker-icon[data-orvista-id="${id}"] .orvista-marker-img`).boundingBox();
-  assert.ok(box, `marker ${index} is drawn`);
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-}
+// The centre of the drawn pin image of the browser marker at index (the pointer is
+// then over it).
+const markerCentre = pointAtMarker;
 
 function near(actual, expected, what) {
   assert.ok(Math.abs(actual - expected) < 1e-9, `${what}: ${actual} is not ${expected}`);
@@ -61,7 +58,7 @@ test('the model markers appear after the first tiles-loaded callback, as set', (
     near(markers[0].position.lng, 2.294481, 'longitude');
     const tooltip = await page.evaluate((id) =>
       document.querySelector(`.leaflet-marker-icon[data-orvista-id="${id}"]`).title,
-    await page.evaluate(() => google.maps.__engine.idOf(allmarkers[2])));
+    (await markerCentre(page, 2)).id);
     assert.equal(tooltip, AWKWARD_TITLE);
 
     const tower = await labelView(page, 0);

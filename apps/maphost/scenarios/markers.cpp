@@ -9,6 +9,8 @@
 // "markers-sync": three markers, only OnMarkerClick (and the download event that
 //   loads the model) assigned, so a marker click submits the form.
 // "markers-bulk": 10,000 markers, only the download event assigned.
+// "markers-bench-1000", "-10000", "-100000": as "markers-bulk" with that many
+//   markers, the view centred on the first 10,000 (the browser benchmark).
 #include <string>
 
 #include "Scenario.h"
@@ -109,9 +111,10 @@ maphost::TScenarioRegistrar MarkersSync("markers-sync", [](maphost::TScenarioCon
   };
 });
 
-maphost::TScenarioRegistrar MarkersBulk("markers-bulk", [](maphost::TScenarioContext& C) {
+// Count markers on a grid of 100 columns, every tenth one with a label.
+void AddMarkerGrid(maphost::TScenarioContext& C, int Count) {
   C.Map->MapOptions()->SetZoomMap(12);
-  for (int I = 0; I < 10000; ++I) {
+  for (int I = 0; I < Count; ++I) {
     TMarker* Marker = C.Map->Markers()->Add();
     Marker->SetLatitude(48.80 + (I / 100) * 0.001);
     Marker->SetLongitude(2.24 + (I % 100) * 0.0015);
@@ -122,5 +125,17 @@ maphost::TScenarioRegistrar MarkersBulk("markers-bulk", [](maphost::TScenarioCon
   C.Map->OnAsyncDownloadFinish = [Context](TObject*, TStrings*) {
     Context->Log("OnAsyncDownloadFinish");
   };
-});
+}
+
+maphost::TScenarioRegistrar MarkersBulk("markers-bulk",
+                                        [](maphost::TScenarioContext& C) { AddMarkerGrid(C, 10000); });
+
+template <int Count> void AddCenteredMarkerGrid(maphost::TScenarioContext& C) {
+  AddMarkerGrid(C, Count);
+  C.Map->MapOptions()->SetDefaultLatitude(48.85);
+  C.Map->MapOptions()->SetDefaultLongitude(2.31425);
+}
+maphost::TScenarioRegistrar MarkersBench1k("markers-bench-1000", AddCenteredMarkerGrid<1000>);
+maphost::TScenarioRegistrar MarkersBench10k("markers-bench-10000", AddCenteredMarkerGrid<10000>);
+maphost::TScenarioRegistrar MarkersBench100k("markers-bench-100000", AddCenteredMarkerGrid<100000>);
 } // namespace

@@ -78,7 +78,7 @@
         draggable: bool(o.get('draggable'), false), flat: bool(o.get('flat'), false),
         icon: icon && typeof icon === 'object' ? L_extend(plain(icon, 0), icon.path !== undefined ? { path: symbolName(icon.path) } : {}) : (icon || null),
         animation: o.get('animation') || null, opacity: num(o.get('opacity'), 1),
-        label: plain(o.get('label'), 0) || null, drawn: !!st.lmarker
+        label: plain(o.get('label'), 0) || null, drawn: !!st.lmarker || st.canvasIndex !== undefined
       });
     } else if (kind === 'directions') {
       var d = o.get('directions');

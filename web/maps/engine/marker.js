@@ -12,7 +12,8 @@
     toLatLng = engine.toLatLng, leafletBase = engine.leafletBase, toL = engine.toL, fromL = engine.fromL,
     overlayOf = engine.overlayOf, initOverlay = engine.initOverlay, trackMap = engine.trackMap,
     leafletOf = engine.leafletOf, overlayMouseEvent = engine.overlayMouseEvent,
-    LEAFLET_MOUSE = engine.LEAFLET_MOUSE, symbolElement = engine.symbolElement;
+    LEAFLET_MOUSE = engine.LEAFLET_MOUSE, symbolElement = engine.symbolElement, canvasIcon = engine.canvasIcon,
+    markerCanvasOf = engine.markerCanvasOf;
 
   var DEFAULT_ICON_HEIGHT = 41;
 
@@ -81,6 +82,8 @@
     var icon = marker.get('icon');
     if (!icon) return DEFAULT_ICON_HEIGHT;
     if (typeof icon === 'object' && (icon.scaledSize || icon.size)) return (icon.scaledSize || icon.size).height;
+    var drawnHeight = st.canvas && !st.lmarker ? st.canvas.iconHeight(marker) : null;
+    if (drawnHeight) return drawnHeight;
     var img = st.lmarker && st.lmarker.getElement() && st.lmarker.getElement().querySelector('img');
     if (img && img.offsetHeight) return img.offsetHeight;
     return typeof icon === 'object' && icon.path !== undefined ? 4 * num(icon.scale, 1) : 32;
@@ -106,17 +109,51 @@
     return Math.max(-200000, Math.min(200000, z)) * 10000;
   }
 
+  // A marker is drawn on its map's marker canvas while nothing about it needs DOM: an
+  // icon that the canvas draws, no label option, no animation. It then has a DOM
+  // marker only while the pointer is over it or it is dragged ("promoted"), which
+  // takes the browser's clicks, drags and tooltip as any DOM marker does.
+  function drawsOnCanvas(marker) {
+    return canvasIcon(marker.get('icon')) && !marker.get('label') && !marker.get('animation');
+  }
+
+  function pointerEventAt(marker, domEvent) {
+    return overlayMouseEvent(overlayOf(marker).map, { originalEvent: domEvent }, marker.get('position'));
+  }
+
+  var canvasHooks = {
+    enter: function (marker, domEvent) {
+      overlayOf(marker).promoted = true;
+      renderMarker(marker, false);
+      event.trigger(marker, 'mouseover', pointerEventAt(marker, domEvent));
+    },
+    leave: function (marker, domEvent) {
+      var st = overlayOf(marker);
+      event.trigger(marker, 'mouseout', pointerEventAt(marker, domEvent));
+      if (st.dragging) return;
+      st.promoted = false;
+      renderMarker(marker, false);
+    },
+    stackOrder: function (marker) { return markerZ(marker); }
+  };
+
   function renderMarker(marker, rebuild) {
     var st = overlayOf(marker);
     trackMap(marker, 'overlays');
     var lmap = leafletOf(st.map);
     var pos = marker.get('position');
     var show = !!(lmap && pos && bool(marker.get('visible'), true));
-    if (st.lmarker && (rebuild || !show || st.lmap !== lmap)) {
+    var canvas = show && drawsOnCanvas(marker) ? markerCanvasOf(st.map, canvasHooks) : null;
+    if (st.canvas && st.canvas !== canvas) st.canvas.remove(marker);
+    st.canvas = canvas;
+    if (canvas) canvas.put(marker);
+    else st.promoted = false;
+    var dom = show && (!canvas || st.promoted);
+    if (st.lmarker && (rebuild || !dom || st.lmap !== lmap)) {
       if (st.lmap) st.lmap.removeLayer(st.lmarker);
       st.lmarker = null;
     }
-    if (!show || st.lmarker) return;
+    if (!dom || st.lmarker) return;
     var draggable = bool(marker.get('draggable'), false);
     var lm = st.lmarker = L.marker(toL(pos), {
       icon: markerIcon(marker),
@@ -129,10 +166,13 @@
     });
     st.lmap = lmap;
     Object.keys(LEAFLET_MOUSE).forEach(function (name) {
+      // Over a canvas marker, the canvas's hit test reports entering and leaving.
+      if (canvas && (name === 'mouseover' || name === 'mouseout')) return;
       lm.on(name, function (e) { event.trigger(marker, LEAFLET_MOUSE[name], overlayMouseEvent(st.map, e, marker.get('position'))); });
     });
     lm.on('dragstart', function (e) {
       st.dragging = true;
+      if (st.canvas) st.canvas.setDragging(marker);
       event.trigger(marker, 'dragstart', overlayMouseEvent(st.map, e, marker.get('position')));
     });
     lm.on('drag', function (e) {
@@ -142,6 +182,7 @@
     lm.on('dragend', function () {
       st.dragging = false;
       mirrorSet(marker, 'position', fromL(lm.getLatLng()));
+      if (st.canvas) { st.canvas.put(marker); st.canvas.setDragging(null); }
       event.trigger(marker, 'dragend', overlayMouseEvent(st.map, null, marker.get('position')));
     });
     lm.addTo(lmap);
@@ -158,17 +199,25 @@
     var st = overlayOf(this);
     if (key === 'position') {
       if (isMirroring(this, 'position')) return;
-      if (st.lmarker && this.get('position')) st.lmarker.setLatLng(toL(this.get('position')));
-      else renderMarker(this, false);
+      var pos = this.get('position');
+      if (pos && (st.lmarker || st.canvas)) {
+        if (st.lmarker) st.lmarker.setLatLng(toL(pos));
+        if (st.canvas) st.canvas.put(this);
+      } else {
+        renderMarker(this, false);
+      }
     } else if (key === 'title') {
       if (st.lmarker && st.lmarker.getElement()) st.lmarker.getElement().title = this.get('title') || '';
     } else if (key === 'animation') {
       if (this.get('animation') !== maps.Animation.DROP) st.dropped = false;
+      renderMarker(this, false);
       applyMarkerAnimation(this);
     } else if (key === 'zIndex') {
       if (st.lmarker) st.lmarker.setZIndexOffset(markerZ(this));
+      if (st.canvas) st.canvas.put(this);
     } else if (key === 'opacity') {
       if (st.lmarker) st.lmarker.setOpacity(num(this.get('opacity'), 1));
+      if (st.canvas) st.canvas.put(this);
     } else if (key === 'map' || key === 'visible') {
       st.dropped = false;
       renderMarker(this, false);
