@@ -80,7 +80,9 @@
       this.redrawSoon = function () { self.scheduleRedraw(); };
       this.onPointerMove = function (e) { self.pointerMoved(e); };
       this.onPointerOut = function (e) {
-        if (!e.relatedTarget || !self.lmap.getContainer().contains(e.relatedTarget)) self.setHovered(null, e);
+        if (e.relatedTarget && self.lmap.getContainer().contains(e.relatedTarget)) return;
+        self.pointer = null;
+        self.setHovered(null, e);
       };
     },
 
@@ -229,7 +231,8 @@
       }
       c.globalAlpha = 1;
       this.drawn = drawn;
-      this.drawnCount = drawn.length;
+      // What is under a resting pointer may have changed with the drawing.
+      if (this.pointer && !this.pointer.buttons) this.pointerMoved(this.pointer);
     },
 
     // The topmost interactive marker drawn under a container point, or null.
@@ -246,6 +249,7 @@
     },
 
     pointerMoved: function (e) {
+      this.pointer = e;
       if (this.dragging || !this.lmap || !hasView(this.lmap) || e.buttons) return;
       this.setHovered(this.markerAt(this.lmap.mouseEventToContainerPoint(e)), e);
     },
