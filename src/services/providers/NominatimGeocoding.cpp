@@ -108,7 +108,8 @@ private:
     }
     if (!Reply.Succeeded()) {
       const long S = Reply.Status;
-      Refuse(S, StatusCause(S));
+      // Nominatim takes no key: a refusal means the client is blocked.
+      Refuse(S, S == 401 || S == 403 ? "access refused" : StatusCause(S));
       if (S == 400) return erInvalidRequest;
       if (S == 401 || S == 403) return erRequestDenied;
       if (S == 429) return erOverQueryLimit;

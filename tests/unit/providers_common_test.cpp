@@ -1,0 +1,115 @@
+// What the alternative providers share: the rate limiter, the display texts of
+// distances and durations, OSRM's instruction sentences, the provider choice and
+// the HTTP POST.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/FixtureServer.h"
+#include "fixtures/ProviderFixtures.h"
+#include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaGeocoding.h"
+#include "orvista/platform/HttpClient.h"
+#include "services/providers/ModelBuilder.h"
+#include "services/providers/OsrmInstructions.h"
+#include "services/providers/RateLimiter.h"
+
+namespace orvista {
+namespace {
+
+using namespace std::chrono_literals;
+using services::TRateLimiter;
+
+TEST(RateLimiter, SpacesReservationsByTheRateFromAnyStart) {
+  TRateLimiter Limiter;
+  const auto T = TRateLimiter::TClock::time_point{} + 1000s;
+  EXPECT_EQ(Limiter.Reserve(1, T), T);
+  EXPECT_EQ(Limiter.Reserve(1, T), T + 1s);
+  EXPECT_EQ(Limiter.Reserve(1, T + 100ms), T + 2s);
+  EXPECT_EQ(Limiter.Reserve(4, T + 10s), T + 10s); // a pause frees the next slot at once
+  EXPECT_EQ(Limiter.Reserve(4, T + 10s), T + 10250ms);
+  EXPECT_EQ(Limiter.Reserve(0, T + 10s), T + 10s); // no limit
+}
+
+TEST(ProviderTexts, DistancesAndDurationsAsGoogleWritesThem) {
+  const std::pair<double, const char*> Metric[] = {{0, "0 m"},         {317.3, "317 m"},
+                                                   {999.4, "999 m"},   {1234, "1.2 km"},
+                                                   {99949, "99.9 km"}, {123456, "123 km"}};
+  for (const auto& [Metres, Text] : Metric)
+    EXPECT_EQ(services::DistanceText(Metres, usMetric), Text) << Metres;
+  const std::pair<double, const char*> Imperial[] = {
+      {100, "328 ft"}, {1126.5, "0.7 mi"}, {366935, "228 mi"}};
+  for (const auto& [Metres, Text] : Imperial)
+    EXPECT_EQ(services::DistanceText(Metres, usImperial), Text) << Metres;
+  const std::pair<double, const char*> Durations[] = {{0, "1 min"},      {73.1, "1 min"},
+                                                      {720, "12 mins"},  {3900, "1 hour 5 mins"},
+                                                      {7200, "2 hours"}, {97200, "1 day 3 hours"}};
+  for (const auto& [Seconds, Text] : Durations)
+    EXPECT_EQ(services::DurationText(Seconds), Text) << Seconds;
+}
+
+TEST(ProviderTexts, OsrmManeuversBecomeSentences) {
+  struct TCase {
+    services::TOsrmManeuver M;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {{"depart", "", 74, 0, "Lindenweg", "", "", ""}, "Head east on <b>Lindenweg</b>"},
+      {{"depart", "", 350, 0, "", "", "", ""}, "Head north"},
+      {{"turn", "sharp left", 0, 0, "A & B", "", "", ""}, "Turn sharp left onto <b>A &amp; B</b>"},
+      {{"turn", "straight", 0, 0, "", "B 2", "", ""}, "Continue straight onto <b>B 2</b>"},
+      {{"end of road", "right", 0, 0, "Ring", "", "", ""},
+       "At the end of the road, turn right onto <b>Ring</b>"},
+      {{"new name", "", 0, 0, "Ring", "B 1", "", ""}, "Continue onto <b>Ring (B 1)</b>"},
+      {{"continue", "slight left", 0, 0, "Ring", "", "", ""},
+       "Continue slight left to stay on <b>Ring</b>"},
+      {{"off ramp", "slight right", 0, 0, "", "", "Potsdam", ""},
+       "Take the exit on the right toward <b>Potsdam</b>"},
+      {{"fork", "left", 0, 0, "A 10", "", "", ""}, "Keep left at the fork onto <b>A 10</b>"},
+      {{"roundabout", "", 0, 2, "Allee", "", "", ""},
+       "At the roundabout, take the 2nd exit onto <b>Allee</b>"},
+      {{"rotary", "", 0, 0, "", "", "", "Großer Stern"}, "Enter <b>Großer Stern</b>"},
+      {{"arrive", "left", 0, 0, "", "", "", ""}, "Arrive at your destination, on the left"},
+      {{"a type added later", "uturn", 0, 0, "Weg", "", "", ""}, "Make a U-turn onto <b>Weg</b>"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(services::OsrmInstruction(C.M), C.Text) << C.M.Type;
+}
+
+TEST(ProviderChoice, AnUnknownProviderIsNamedInTheError) {
+  test::ScopedSettings Use([](auto& S) {
+    S.DirectionsProvider = "carrier-pigeon";
+    S.GeocodingProvider = "carrier-pigeon";
+  });
+  TOrvista Map(nullptr);
+  try {
+    Map.GetDirections("a", "b", false, tmDriving, usMetric, lnDefault, false, false, false, nullptr,
+                      false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& Error) {
+    EXPECT_EQ(Error.Message(), "unknown directions provider \"carrier-pigeon\"");
+  }
+  TOrvistaGeocoding Geocoding(nullptr);
+  EXPECT_EQ(Geocoding.LaunchGeocoding(), erOtherProblem);
+}
+
+TEST(HttpPost, SendsTheBodyAndHeadersAndReadsTheAnswer) {
+  test::FixtureServer Server;
+  Server.Answer("/p", test::FixtureResponse{201, "application/json", "{\"ok\":1}", {}});
+  const std::string Body(3000, 'x'); // past the size at which a client may wait for 100-continue
+  const platform::THttpResult Result = platform::HttpPost(
+      Server.BaseUrl() + "/p", Body, {{"Content-Type: application/json", "X-One: 1"}, "Agent/1"});
+  EXPECT_TRUE(Result.Succeeded());
+  EXPECT_EQ(Result.Status, 201);
+  EXPECT_EQ(Result.Body, "{\"ok\":1}");
+  const auto R = Server.Requests().at(0);
+  EXPECT_EQ(R.Method, "POST");
+  EXPECT_EQ(R.Body, Body);
+  EXPECT_EQ(R.Header("Content-Type"), "application/json");
+  EXPECT_EQ(R.Header("X-One"), "1");
+  EXPECT_EQ(R.Header("User-Agent"), "Agent/1");
+  EXPECT_FALSE(R.HasHeader("Expect"));
+}
+
+} // namespace
+} // namespace orvista
