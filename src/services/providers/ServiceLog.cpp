@@ -5,10 +5,12 @@
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/platform/Settings.h"
+#include "platform/log/LogText.h"
 
 namespace orvista::services {
 
 namespace {
+constexpr std::size_t kLineMaxBytes = 1024;
 std::mutex GLogMutex;
 std::function<void(const std::string&)> GSink;
 
@@ -30,7 +32,9 @@ std::string MaskServiceKey(std::string_view Text) {
 }
 
 void LogServiceLine(std::string_view Line) {
-  const std::string Text = "orvista: " + MaskServiceKey(Line);
+  // The line holds outside text (the URL with the caller's address, the service's
+  // own words): escaped and bounded, it stays one line of reasonable size.
+  const std::string Text = "orvista: " + platform::LogText(MaskServiceKey(Line), kLineMaxBytes);
   std::lock_guard Lock(GLogMutex);
   if (GSink)
     GSink(Text);

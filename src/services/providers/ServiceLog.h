@@ -13,8 +13,8 @@ namespace orvista::services {
 // replaced by "***".
 std::string MaskServiceKey(std::string_view Text);
 
-// Writes "orvista: <Line>" (key masked) to the log: standard error unless a sink
-// is set.
+// Writes "orvista: <Line>" (key masked, then escaped and cut as LogText does, at
+// 1024 bytes) to the log: standard error unless a sink is set.
 void LogServiceLine(std::string_view Line);
 
 // Replaces the log's destination (empty: standard error again); for tests and
