@@ -14,6 +14,7 @@
 #include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
 #include "orvista/IWOrvistaReverseGeocoding.h"
+#include "orvista/platform/IWHTMLTag.h"
 
 namespace demo {
 
@@ -23,6 +24,14 @@ namespace {
 constexpr int kTop = 48;
 constexpr int kMapWidth = 760;
 constexpr int kMapHeight = 540;
+
+// Text placed into HTML shows as text: a marker's title comes from the browser,
+// and whatever markup it holds must not become part of the page.
+std::string HtmlText(std::string_view Text) {
+  std::string Out;
+  orvista::platform::AppendEscapedText(Out, Text);
+  return Out;
+}
 
 // One log line from an event and its named arguments.
 std::string Describe(std::string_view Event, std::initializer_list<apps::TEventField> Fields) {
@@ -206,7 +215,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     LogMarkerClick(Sender, Params, Title, Id, Lat, Lon, B);
     char Position[64];
     std::snprintf(Position, sizeof Position, "%.5f, %.5f", Lat, Lon);
-    State->Map->OpenMarkerInfoWindowHtml(Id, "<b>" + Title + "</b><br>" + Position +
+    State->Map->OpenMarkerInfoWindowHtml(Id, "<b>" + HtmlText(Title) + "</b><br>" + Position +
                                                  "<br><i>marker " + std::to_string(Id) + "</i>");
   };
 
