@@ -93,12 +93,26 @@
   function toL(latLng) { return L.latLng(latLng.lat(), latLng.lng()); }
   function fromL(ll) { return new LatLng(ll.lat, ll.lng); }
 
+  // The tile URL template of a map type: window.ORVISTA_TILE_URL when the page sets
+  // it (a text, or an object keyed by map type id), else the loader's "tiles_<type>"
+  // parameter, else its "tiles" parameter; null draws the grid.
   function tileSetting(mapTypeId) {
-    var t = window.ORVISTA_TILE_URL !== undefined && window.ORVISTA_TILE_URL !== null ?
-      window.ORVISTA_TILE_URL : loaderInfo.params.tiles;
+    var t = window.ORVISTA_TILE_URL;
+    if (t === undefined || t === null) {
+      var params = loaderInfo.params;
+      return params['tiles_' + mapTypeId] || params.tiles || null;
+    }
     if (!t) return null;
     if (typeof t === 'string') return t;
     return t[mapTypeId] || t.roadmap || t['default'] || null;
+  }
+
+  // The attribution (HTML) shown with the tiles: window.ORVISTA_TILE_ATTRIBUTION,
+  // else the loader's "attribution" parameter.
+  function tileAttribution() {
+    var a = window.ORVISTA_TILE_ATTRIBUTION;
+    if (a === undefined || a === null) a = loaderInfo.params.attribution;
+    return a ? String(a) : '';
   }
 
   engine.leafletBase = leafletBase;
@@ -109,4 +123,5 @@
   engine.toL = toL;
   engine.fromL = fromL;
   engine.tileSetting = tileSetting;
+  engine.tileAttribution = tileAttribution;
 })(window.google.maps.__modules);

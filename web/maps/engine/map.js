@@ -14,7 +14,8 @@
     MVCArray = engine.MVCArray, wrapLng = engine.wrapLng, LatLng = engine.LatLng, toLatLng = engine.toLatLng,
     LatLngBounds = engine.LatLngBounds, toBounds = engine.toBounds, Point = engine.Point,
     gridBackground = engine.gridBackground, ensureLeaflet = engine.ensureLeaflet, hasView = engine.hasView,
-    watchView = engine.watchView, toL = engine.toL, fromL = engine.fromL, tileSetting = engine.tileSetting;
+    watchView = engine.watchView, toL = engine.toL, fromL = engine.fromL, tileSetting = engine.tileSetting,
+    tileAttribution = engine.tileAttribution;
 
   var mapOf = privateStore();
   var allMaps = [];
@@ -254,7 +255,7 @@
     var layer = st.baseLayers[key];
     if (!layer) {
       if (url) {
-        layer = L.tileLayer(url, { maxZoom: 21, maxNativeZoom: 19, attribution: window.ORVISTA_TILE_ATTRIBUTION || '' });
+        layer = L.tileLayer(url, { maxZoom: 21, maxNativeZoom: 19 });
       } else {
         layer = gridBackground({ mapTypeId: type, maxZoom: 21 });
       }
@@ -272,6 +273,35 @@
     st.base = layer;
     st.baseKey = key;
     layer.addTo(lmap);
+    updateBaseNote(map);
+  }
+
+  // The line that goes with the base layer: the tiles' attribution in the
+  // bottom-right corner whenever tiles are shown (whatever the UI options say), or
+  // one quiet "no tile server set" in the bottom-left corner over the grid.
+  function updateBaseNote(map) {
+    var st = mapOf(map), lmap = st.leaflet;
+    var attribution = st.usesTiles ? tileAttribution() : '';
+    var kind = st.usesTiles ? (attribution ? 'attribution' : '') : 'grid';
+    var noteKey = kind + ':' + attribution;
+    if (st.baseNoteKey === noteKey) return;
+    st.baseNoteKey = noteKey;
+    if (st.baseNote) lmap.removeControl(st.baseNote);
+    st.baseNote = null;
+    if (kind === 'attribution') {
+      st.baseNote = L.control.attribution({ position: 'bottomright', prefix: false }).addAttribution(attribution);
+    } else if (kind === 'grid') {
+      var Notice = L.Control.extend({
+        options: { position: 'bottomleft' },
+        onAdd: function () {
+          var box = L.DomUtil.create('div', 'orvista-grid-notice');
+          box.textContent = 'no tile server set';
+          return box;
+        }
+      });
+      st.baseNote = new Notice();
+    }
+    if (st.baseNote) st.baseNote.addTo(lmap);
   }
 
   function applyInteraction(map) {
@@ -318,9 +348,6 @@
     if (state.scaleControl.visible) add(L.control.scale({ position: corner(state.scaleControl.position) }));
     if (state.mapTypeControl.visible) add(mapTypeControl(map, state.mapTypeControl));
     if (state.panControl.visible) add(panControl(map, state.panControl));
-    if (window.ORVISTA_TILE_ATTRIBUTION && st.usesTiles) {
-      add(L.control.attribution({ prefix: false }).addAttribution(window.ORVISTA_TILE_ATTRIBUTION));
-    }
   }
 
   function mapTypeControl(map, state) {
