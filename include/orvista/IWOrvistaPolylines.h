@@ -16,6 +16,13 @@ namespace orvista {
 class TOrvista;
 class TPolyline;
 
+// One point as plain values, in degrees: a decoded point, or one kept by a path
+// before its TPathItem exists.
+struct TPolylinePoint {
+  double Latitude;
+  double Longitude;
+};
+
 // One point of a path, in degrees.
 class TPathItem : public TCollectionItem {
 public:
@@ -50,11 +57,32 @@ public:
   TPathItem* GetItem(int Index) const { return static_cast<TPathItem*>(Items(Index)); }
   // Copies Value's point into the item at Index.
   void SetItem(int Index, const TPathItem* Value) { GetItem(Index)->Assign(Value); }
+  // From another TPath: its points, copied as plain values.
+  void Assign(const TPersistent* Source) override;
+
+  // Points appended as plain values (decoding does so): the path keeps them one after
+  // the other and makes their TPathItem objects only when one is asked for (GetItem,
+  // Items, Add, Insert, Delete, an item's SetIndex); Count counts them at once. The
+  // first access that makes them is a change of the path, like any other.
+  // ReservePoints gives room for MaxCount points at the end; the caller writes the
+  // first N of them and hands them over with CommitPoints(N).
+  TPolylinePoint* ReservePoints(size_t MaxCount);
+  void CommitPoints(size_t Count);
+  // The point at Index (0 to Count() - 1), read without making its item.
+  TPolylinePoint Point(int Index) const;
 
 protected:
   std::unique_ptr<TCollectionItem> CreateItem() override {
     return std::make_unique<TPathItem>(this);
   }
+  void MakeDeferredItems() override;
+  void DiscardDeferredItems() override { FPending = {}; }
+
+private:
+  // Whether points may wait as plain values: only a path of this very class, whose
+  // collection hooks do nothing.
+  bool DefersItems() const;
+  std::vector<TPolylinePoint> FPending; // the last DeferredCount() points, not yet made
 };
 
 // One sequence of symbols along a line: its shape, where the first one sits and how
@@ -102,12 +130,6 @@ public:
 
 protected:
   std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TSymbol>(this); }
-};
-
-// One decoded point of an encoded polyline.
-struct TPolylinePoint {
-  double Latitude;
-  double Longitude;
 };
 
 // Decodes Google's encoded polyline text and appends its points to Points. Defined

@@ -154,5 +154,63 @@ TEST(PolylineDecode, HostileTextsHaveDefinedResults) {
   EXPECT_LE(Decode(Odd).size(), 3u);
 }
 
+// The decoding as the format defines it, one character at a time, written for this
+// test alone: the decoder reads eight characters at a time where it can and must
+// give the same points for every text.
+std::vector<TPolylinePoint> ReferenceDecode(std::string_view Text) {
+  std::vector<TPolylinePoint> Points;
+  size_t Pos = 0;
+  uint32_t Lat = 0, Lng = 0;
+  auto Number = [&](uint32_t& Delta) {
+    uint32_t Result = 0;
+    unsigned Shift = 0;
+    int C;
+    do {
+      C = static_cast<unsigned char>(Text[Pos++]) - 63;
+      if (Shift < 32) Result |= static_cast<uint32_t>(C & 31) << Shift;
+      Shift += 5;
+    } while (C >= 32 && Pos < Text.size());
+    Delta = (Result & 1) ? ~(Result >> 1) : (Result >> 1);
+    return C < 32;
+  };
+  while (Pos < Text.size()) {
+    uint32_t Delta;
+    Number(Delta);
+    if (Pos >= Text.size()) break;
+    Lat += Delta;
+    if (!Number(Delta)) break;
+    Lng += Delta;
+    Points.push_back({static_cast<int32_t>(Lat) / 100000.0, static_cast<int32_t>(Lng) / 100000.0});
+  }
+  return Points;
+}
+
+TEST(PolylineDecode, EveryTextDecodesAsCharacterByCharacter) {
+  std::mt19937 Random(11);
+  // Texts of the format's alphabet with short and long numbers, and texts of any bytes.
+  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 40);
+  std::bernoulli_distribution Ending(0.4);
+  for (int Round = 0; Round < 20000; ++Round) {
+    std::string Text;
+    const int Size = Length(Random);
+    for (int I = 0; I < Size; ++I) {
+      int C = Round % 4 == 3 ? Any(Random) : Alphabet(Random);
+      if (Round % 4 != 3 && Ending(Random)) C = 63 + C % 32; // ends a number
+      Text += static_cast<char>(C);
+    }
+    auto Got = Decode(Text), Want = ReferenceDecode(Text);
+    ASSERT_EQ(Got.size(), Want.size()) << Text;
+    for (size_t I = 0; I < Got.size(); ++I) {
+      ASSERT_EQ(Got[I].Latitude, Want[I].Latitude) << Text;
+      ASSERT_EQ(Got[I].Longitude, Want[I].Longitude) << Text;
+    }
+    TPolyline Line(nullptr, TPolyline::TUncounted{});
+    Line.DecodeValues(Text);
+    ASSERT_EQ(static_cast<size_t>(Line.Path()->Count()), Want.size()) << Text;
+    for (size_t I = 0; I < Want.size(); ++I)
+      ASSERT_EQ(Line.Path()->GetItem(static_cast<int>(I))->Longitude(), Want[I].Longitude);
+  }
+}
+
 } // namespace
 } // namespace orvista

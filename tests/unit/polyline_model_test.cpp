@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -207,6 +208,67 @@ TEST(PathPoints, OutliveTheThreadThatMadeThemAndMoveBetweenThreads) {
     for (size_t T = 1; T < Paths.size(); T += 2)
       EXPECT_EQ(Paths[T]->GetItem(0)->Latitude(), T);
   }
+}
+
+} // namespace
+} // namespace orvista
+
+namespace orvista {
+namespace {
+
+// Decoded points wait in the path as plain values until an item is asked for; the
+// path must still behave as one whose items were all made as they were added.
+TEST(PathPoints, DecodedPointsActAsItems) {
+  const char* Example = "_p~iF~ps|U_ulLnnqC_mqNvxq`@"; // (38.5, -120.2) (40.7, -120.95) ...
+  struct TCase {
+    const char* What;
+    std::function<void(TPath&)> Act;
+    std::vector<double> Latitudes; // afterwards
+  };
+  const std::vector<TCase> Cases = {
+      {"read", [](TPath&) {}, {38.5, 40.7, 43.252}},
+      {"append an item", [](TPath& P) { P.Add(1, 2); }, {38.5, 40.7, 43.252, 1}},
+      {"insert",
+       [](TPath& P) { static_cast<TPathItem*>(P.Insert(0))->SetLatitude(7); },
+       {7, 38.5, 40.7, 43.252}},
+      {"delete", [](TPath& P) { P.Delete(1); }, {38.5, 43.252}},
+      {"move", [](TPath& P) { P.GetItem(2)->SetIndex(0); }, {43.252, 38.5, 40.7}},
+      {"clear", [](TPath& P) { P.Clear(); }, {}},
+      {"copy",
+       [](TPath& P) {
+         TPath Other;
+         Other.Assign(&P);
+         P.Clear();
+         P.Assign(&Other);
+       },
+       {38.5, 40.7, 43.252}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TPolyline Line(nullptr, TPolyline::TUncounted{});
+    Line.Path()->Add(0, 0);
+    Line.Path()->Delete(0); // one item made and gone: identifiers go on from 1
+    Line.DecodeValues(Example);
+    TPath& Path = *Line.Path();
+    ASSERT_EQ(Path.Count(), 3);
+    EXPECT_EQ(Path.Point(1).Longitude, -120.95);
+    Case.Act(Path);
+    ASSERT_EQ(Path.Count(), static_cast<int>(Case.Latitudes.size()));
+    for (int I = 0; I < Path.Count(); ++I) {
+      EXPECT_EQ(Path.GetItem(I)->Latitude(), Case.Latitudes[static_cast<size_t>(I)]);
+      EXPECT_EQ(Path.GetItem(I)->Index(), I);
+      EXPECT_EQ(Path.Point(I).Latitude, Case.Latitudes[static_cast<size_t>(I)]);
+    }
+  }
+  // Items made later get the identifiers they would have had when added.
+  TPath Path;
+  Path.Add();
+  TPolylinePoint* Room = Path.ReservePoints(2);
+  Room[0] = {1, 1};
+  Room[1] = {2, 2};
+  Path.CommitPoints(2);
+  EXPECT_EQ(Path.GetItem(2)->ID(), 2);
+  EXPECT_THROW(Path.Point(3), EListError);
 }
 
 } // namespace

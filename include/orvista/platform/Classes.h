@@ -110,7 +110,7 @@ public:
   TCollection& operator=(const TCollection&) = delete;
   std::string ClassName() const override { return "TCollection"; }
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return static_cast<int>(FItems.size()) + FDeferredCount; }
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);
   // Deletes one item: the Notify hook hears cnDeleting, then cnExtracting while the
@@ -140,8 +140,30 @@ protected:
   }
   void Changed();
 
+  // Items that a collection keeps in a compact form of its own until one is asked
+  // for (the points of a path): they are counted from the moment they are added,
+  // always come after the items that exist, and are made, in order and with the
+  // identifiers they would have had, the first time anything needs the objects.
+  // Only a collection whose hooks do nothing may defer items: the hooks never hear
+  // of them.
+  void AddDeferredItems(int Count) { FDeferredCount += Count; }
+  int DeferredCount() const { return FDeferredCount; }
+  int MadeCount() const { return static_cast<int>(FItems.size()); }
+  // An item that exists (0 to MadeCount() - 1), reached without making the others.
+  TCollectionItem* MadeItem(int Index) const { return FItems[static_cast<size_t>(Index)].get(); }
+  // Makes the deferred items, each through AdoptMadeItem.
+  virtual void MakeDeferredItems() {}
+  // Forgets the deferred items (the collection is being cleared).
+  virtual void DiscardDeferredItems() {}
+  void AdoptMadeItem(std::unique_ptr<TCollectionItem> Item);
+
 private:
   friend class TCollectionItem;
+  // Makes the deferred items before anything that needs the item objects.
+  void MakeItems() const {
+    if (FDeferredCount != 0) const_cast<TCollection*>(this)->MakeItemsNow();
+  }
+  void MakeItemsNow();
   void InsertItem(std::unique_ptr<TCollectionItem> Item);
   void MoveItem(int From, int To);
   // Gives the items from First on their current positions.
@@ -150,6 +172,7 @@ private:
   std::unique_ptr<TCollectionItem> ExtractItem(int Index);
 
   std::vector<std::unique_ptr<TCollectionItem>> FItems;
+  int FDeferredCount = 0;
   int FUpdateCount = 0;
   int FNextID = 0;
 };

@@ -35,11 +35,11 @@ void AppendPaths(std::string& Out, const TMapPolygon& Polygon) {
   Out += '[';
   for (int I = 0; I < Path.Count(); ++I) {
     if (I > 0) Out += ',';
-    const TPathItem& Point = *Path.GetItem(I);
+    const TPolylinePoint Point = Path.Point(I); // read without making the path's items
     Out += "new google.maps.LatLng(";
-    AppendGeneral(Out, Point.Latitude());
+    AppendGeneral(Out, Point.Latitude);
     Out += ", ";
-    AppendGeneral(Out, Point.Longitude());
+    AppendGeneral(Out, Point.Longitude);
     Out += ')';
   }
   Out += ']';

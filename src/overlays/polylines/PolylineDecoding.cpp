@@ -1,16 +1,31 @@
 // Google's encoded polyline format: each coordinate is the difference to the previous
 // point in units of 0.00001 degree, zig-zag signed, written in 5-bit groups as
 // characters from "?" up, a group of 32 or more meaning that another follows.
+//
+// A point is read eight characters at a time where the text has them: a byte below
+// 95 ("?" + 32) ends a number, so the first two such bytes of a little-endian word
+// give the lengths of the latitude and longitude numbers, and their groups are
+// packed from the word in three steps. Points whose numbers do not both end within
+// eight characters, and the text's last few characters, take the character-by-
+// character path, which defines the result for every input.
+#include <bit>
+#include <cstring>
+
 #include "orvista/IWOrvistaPolylines.h"
 
 namespace orvista {
 
 namespace {
 
-// Reads one number from Text at Pos. False when the text ended while the number
-// still announced another group (the number is cut off).
-inline bool ReadNumber(const unsigned char* Text, size_t Size, size_t& Pos, int32_t& Delta) {
-  uint32_t Result = 0;
+constexpr uint64_t kBytes(uint8_t B) {
+  return 0x0101010101010101ull * B;
+}
+
+// Reads one number from Text at Pos, one character at a time. False when the text
+// ended while the number still announced another group (the number is cut off).
+inline bool ReadNumberSlowly(const unsigned char* Text, size_t Size, size_t& Pos,
+                             uint32_t& Result) {
+  Result = 0;
   unsigned Shift = 0;
   int C;
   do {
@@ -22,9 +37,59 @@ inline bool ReadNumber(const unsigned char* Text, size_t Size, size_t& Pos, int3
       Shift += 5;
     }
   } while (C >= 32 && Pos < Size);
-  uint32_t Magnitude = Result >> 1;
-  Delta = static_cast<int32_t>((Result & 1) != 0 ? ~Magnitude : Magnitude);
   return C < 32;
+}
+
+// High bit of each byte below 95: the characters that end a number.
+inline uint64_t NumberEnds(uint64_t Word) {
+  // Exact for every byte: the sum of one byte cannot carry into the next.
+  return ~(((Word & kBytes(0x7F)) + kBytes(0x80 - 95)) | Word) & kBytes(0x80);
+}
+
+// The 5-bit groups of a little-endian word's first Length characters, packed: each
+// byte's group is (byte - 63) & 31, which is (byte + 1) & 31, and seven groups
+// fill the 32 bits as the slow path's shifts do (an eighth is dropped there too).
+inline uint32_t PackGroups(uint64_t Word, int Length) {
+  uint64_t Groups = ((Word & kBytes(0x1F)) + kBytes(1)) & kBytes(0x1F);
+  Groups = (Groups & 0x001F001F001F001Full) | ((Groups & 0x1F001F001F001F00ull) >> 3);
+  Groups = (Groups & 0x000003FF000003FFull) | ((Groups & 0x03FF000003FF0000ull) >> 6);
+  Groups = (Groups & 0x00000000000FFFFFull) | ((Groups & 0x000FFFFF00000000ull) >> 12);
+  return static_cast<uint32_t>(Groups & ((uint64_t{1} << (5 * Length)) - 1));
+}
+
+inline int32_t ZigZag(uint32_t Result) {
+  return static_cast<int32_t>((Result >> 1) ^ (0u - (Result & 1)));
+}
+
+inline uint64_t LoadWord(const unsigned char* At) {
+  uint64_t Word;
+  std::memcpy(&Word, At, 8);
+  if constexpr (std::endian::native == std::endian::big) Word = __builtin_bswap64(Word);
+  return Word;
+}
+
+inline bool ReadNumber(const unsigned char* Text, size_t Size, size_t& Pos, int32_t& Delta) {
+  uint32_t Result;
+  bool Complete = ReadNumberSlowly(Text, Size, Pos, Result);
+  Delta = ZigZag(Result);
+  return Complete;
+}
+
+// Both numbers of a point from one word, when the text has eight more characters
+// and both numbers end within them (the common case: most take one to four).
+inline bool ReadPointFast(const unsigned char* Text, size_t Size, size_t& Pos, int32_t& DeltaLat,
+                          int32_t& DeltaLng) {
+  if (Pos + 8 > Size) return false;
+  const uint64_t Word = LoadWord(Text + Pos);
+  const uint64_t Ends = NumberEnds(Word);
+  const uint64_t Second = Ends & (Ends - 1);
+  if (Second == 0) return false;
+  const int LatLength = (std::countr_zero(Ends) >> 3) + 1;
+  const int Length = (std::countr_zero(Second) >> 3) + 1;
+  DeltaLat = ZigZag(PackGroups(Word, LatLength));
+  DeltaLng = ZigZag(PackGroups(Word >> (8 * LatLength), Length - LatLength));
+  Pos += static_cast<size_t>(Length);
+  return true;
 }
 
 // Sums wrap around in 32 bits instead of overflowing (only hostile input gets there).
@@ -32,12 +97,33 @@ inline int32_t AddWrapping(int32_t Sum, int32_t Delta) {
   return static_cast<int32_t>(static_cast<uint32_t>(Sum) + static_cast<uint32_t>(Delta));
 }
 
+// The numbers that end in the text: every point takes two, so half of them bound
+// the points.
+size_t CountNumberEnds(std::string_view Encoded) {
+  const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
+  const size_t Size = Encoded.size();
+  size_t Count = 0, Pos = 0;
+  for (; Pos + 8 <= Size; Pos += 8) {
+    Count += static_cast<size_t>(std::popcount(NumberEnds(LoadWord(Text + Pos))));
+  }
+  for (; Pos < Size; ++Pos)
+    Count += Text[Pos] < 95;
+  return Count;
+}
+
 template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) {
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
   size_t Pos = 0, Count = 0;
-  int32_t Latitude = 0, Longitude = 0, Delta = 0;
+  int32_t Latitude = 0, Longitude = 0, Delta = 0, DeltaLng = 0;
   while (Pos < Size) {
+    if (ReadPointFast(Text, Size, Pos, Delta, DeltaLng)) {
+      Latitude = AddWrapping(Latitude, Delta);
+      Longitude = AddWrapping(Longitude, DeltaLng);
+      Append(static_cast<double>(Latitude) / 100000.0, static_cast<double>(Longitude) / 100000.0);
+      ++Count;
+      continue;
+    }
     ReadNumber(Text, Size, Pos, Delta);
     if (Pos >= Size) break; // no longitude follows (also a cut-off latitude)
     Latitude = AddWrapping(Latitude, Delta);
@@ -54,23 +140,19 @@ template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) 
 } // namespace
 
 size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points) {
-  // Every point takes at least two characters.
-  Points.reserve(Points.size() + Encoded.size() / 2);
-  return Decode(Encoded, [&Points](double Lat, double Lng) { Points.push_back({Lat, Lng}); });
+  const size_t Start = Points.size();
+  Points.resize(Start + CountNumberEnds(Encoded) / 2);
+  TPolylinePoint* Out = Points.data() + Start;
+  size_t Count = Decode(Encoded, [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; });
+  Points.resize(Start + Count);
+  return Count;
 }
 
 void TPolyline::DecodeValues(std::string_view s) {
   TPath* Target = FPath.get();
-  // A point takes at least two characters; most take four or more.
-  Target->ReserveItems(Target->Count() + static_cast<int>(s.size() / 4) + 1);
-  Target->BeginUpdate();
-  try {
-    Decode(s, [Target](double Lat, double Lng) { Target->Add(Lat, Lng); });
-  } catch (...) {
-    Target->EndUpdate();
-    throw;
-  }
-  Target->EndUpdate();
+  TPolylinePoint* Out = Target->ReservePoints(CountNumberEnds(s) / 2);
+  size_t Count = Decode(s, [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; });
+  Target->CommitPoints(Count);
 }
 
 } // namespace orvista

@@ -90,7 +90,21 @@ TCollection::~TCollection() {
   FItems.clear();
 }
 
+void TCollection::MakeItemsNow() {
+  // The count goes first: the items made are counted as made, not twice.
+  FDeferredCount = 0;
+  MakeDeferredItems();
+}
+
+void TCollection::AdoptMadeItem(std::unique_ptr<TCollectionItem> Item) {
+  Item->FCollection = this;
+  Item->FID = FNextID++;
+  Item->FIndex = static_cast<int>(FItems.size());
+  FItems.push_back(std::move(Item));
+}
+
 TCollectionItem* TCollection::Add() {
+  MakeItems();
   InsertItem(CreateItem());
   return FItems.back().get();
 }
@@ -112,6 +126,7 @@ void TCollection::InsertItem(std::unique_ptr<TCollectionItem> Item) {
 }
 
 void TCollection::MoveItem(int From, int To) {
+  MakeItems();
   int Last = Count() - 1;
   if (To < 0 || To > Last) throw EListError(ListIndexMessage(To));
   auto Item = std::move(FItems[static_cast<size_t>(From)]);
@@ -147,6 +162,7 @@ std::unique_ptr<TCollectionItem> TCollection::ExtractItem(int Index) {
 
 void TCollection::Delete(int Index) {
   if (Index < 0 || Index >= Count()) throw EListError(ListIndexMessage(Index));
+  MakeItems();
   Notify(FItems[static_cast<size_t>(Index)].get(), cnDeleting);
   auto Owned = ExtractItem(Index);
   Owned.reset();
@@ -154,9 +170,13 @@ void TCollection::Delete(int Index) {
 }
 
 void TCollection::Clear() {
-  if (FItems.empty()) return;
+  if (FItems.empty() && FDeferredCount == 0) return;
   BeginUpdate();
   try {
+    if (FDeferredCount != 0) { // the last ones, never made: nothing to extract
+      FDeferredCount = 0;
+      DiscardDeferredItems();
+    }
     while (!FItems.empty())
       ExtractItem(Count() - 1).reset();
   } catch (...) {
@@ -180,6 +200,7 @@ void TCollection::Changed() {
 
 TCollectionItem* TCollection::Items(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(ListIndexMessage(Index));
+  MakeItems();
   return FItems[static_cast<size_t>(Index)].get();
 }
 
@@ -190,6 +211,7 @@ void TCollection::Assign(const TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  Other->MakeItems();
   BeginUpdate();
   try {
     Clear();
