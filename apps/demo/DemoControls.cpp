@@ -75,7 +75,7 @@ std::unique_ptr<TIWHTMLTag> TDemoLog::RenderHTML(TIWBaseHTMLComponentContext* AC
       " overflow: auto; padding: 6px 8px; }"
       ".demo-log-title { font-weight: 600; margin-bottom: 4px; }"
       ".demo-log ol { margin: 0; padding-left: 2.6em; font: 12px ui-monospace, monospace; }"
-      ".demo-log li { padding: 1px 0; border-bottom: 1px solid #eef; }");
+      ".demo-log li { padding: 1px 0; border-bottom: 1px solid #eef; overflow-wrap: anywhere; }");
   TIWHTMLTag* Title = Box->AddTag("div");
   Title->AddStringParam("class", "demo-log-title");
   Title->AddEscapedText("Server events");

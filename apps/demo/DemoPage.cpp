@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "DemoControls.h"
 #include "EventTap.h"
@@ -65,6 +66,37 @@ const char* GeocodingResultText(TGeocodingResult Result) {
                                 "invalid request",
                                 "other problem (service unreachable?)"};
   return Result <= erOtherProblem ? Texts[Result] : "?";
+}
+
+// A failure as one line that fits the log box; the full text goes to the server's
+// log (standard error).
+std::string FailureLine(std::string_view What, std::string_view Detail) {
+  std::cerr << "orvista-demo: " << What << " failed: " << Detail << std::endl;
+  std::string Cause(Detail.substr(0, Detail.find_first_of("\r\n")));
+  if (Cause.rfind("Cannot open URL ", 0) == 0) Cause = "service unreachable";
+  constexpr size_t kMost = 56;
+  if (Cause.size() > kMost) {
+    size_t Cut = kMost;
+    while (Cut > 0 && (static_cast<unsigned char>(Cause[Cut]) & 0xC0) == 0x80)
+      --Cut; // not inside a UTF-8 sequence
+    Cause = Cause.substr(0, Cut) + "\xE2\x80\xA6";
+  }
+  return std::string(What) + ": " + Cause;
+}
+
+const char* ErrorTypeText(TErrorType Error) {
+  switch (Error) {
+  case etNotValidMarker:
+    return "the browser has no such overlay";
+  case etStreetViewUnknownError:
+    return "street view failed";
+  case etStreetViewNoResults:
+    return "no street view here";
+  case etJavascriptError:
+    return "a script error in the page";
+  default:
+    return "the map reported a problem";
+  }
 }
 
 // Everything one session's page holds, owned by its form.
@@ -195,6 +227,12 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
       else
         State->Log->Add(std::string("Reverse geocoding: ") + GeocodingResultText(Result));
     }
+  };
+  // The error event's code, said in words.
+  auto LogError = Map->OnAsyncOrvistaError;
+  Map->OnAsyncOrvistaError = [State, LogError](TObject* Sender, TStrings* Params, TErrorType E) {
+    LogError(Sender, Params, E);
+    State->Log->Add(std::string("Map: ") + ErrorTypeText(E));
   };
   // A dragged marker keeps its new place in the model, so a new page shows it there.
   auto LogDragEnd = Map->OnAsyncMarkerDragEnd;
@@ -327,7 +365,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
         State->Log->Add("  " + Steps[I]);
       State->Log->Add("Directions, " + std::to_string(Steps.Count()) + " steps:");
     } catch (const std::exception& Error) {
-      State->Log->Add(std::string("Directions: ") + Error.what());
+      State->Log->Add(FailureLine("Directions", Error.what()));
     }
   });
   AddButton(F, "BTNNOROUTE", "Remove route", Next(110), Services, 110,
