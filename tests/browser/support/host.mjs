@@ -20,7 +20,8 @@ export function testHostExecutable() {
 }
 
 // Starts `executable args...` and resolves once it has printed its URL.
-// Returns { url, lines, stderr(), waitForLine(predicate, timeoutMs), stop() }.
+// Returns { url, pid, exited, lines, stderr(), waitForLine(predicate, timeoutMs), stop() };
+// `exited` resolves with { code, signal } once the program has ended.
 export async function startHost(executable, args = [], { env = {}, timeoutMs = 15000 } = {}) {
   const child = spawn(executable, args, {
     env: { ...process.env, ...env },
@@ -69,6 +70,8 @@ export async function startHost(executable, args = [], { env = {}, timeoutMs = 1
 
   return {
     url,
+    pid: child.pid,
+    exited,
     lines,
     stderr: () => stderr,
     // Resolves with the first kept line (from the start) that satisfies predicate.
