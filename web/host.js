@@ -110,8 +110,43 @@
     try {
       (0, eval)(text); // indirect eval: the page's global scope
     } catch (error) {
-      console.error('orvista host: a response script failed:', error && error.stack ? error.stack : error);
+      scriptFailed(error);
     }
+  }
+
+  // The scripts of one <execute> element: its text, or with a lengths attribute the
+  // run of scripts cut from it. A run is evaluated once, each script in a try block
+  // of its own, so that each still runs once, in order, and a failing one does not
+  // stop the rest; should the run not parse as a whole (one script's syntax error),
+  // or should a script start with a directive that a block would void, each script
+  // is evaluated on its own instead.
+  function runExecute(element) {
+    const text = element.textContent;
+    const lengths = element.getAttribute('lengths');
+    if (lengths === null) {
+      runScript(text);
+      return;
+    }
+    const scripts = [];
+    let at = 0;
+    for (const length of lengths.split(',')) {
+      scripts.push(text.slice(at, at + Number(length)));
+      at += Number(length);
+    }
+    if (scripts.some((script) => /^\s*['"]use strict['"]/.test(script))) {
+      scripts.forEach(runScript);
+      return;
+    }
+    const run = scripts.map((script) => `try{\n${script}\n}catch(e){OVHost.scriptFailed(e)}`).join('\n');
+    try {
+      (0, eval)(run);
+    } catch {
+      scripts.forEach(runScript);
+    }
+  }
+
+  function scriptFailed(error) {
+    console.error('orvista host: a response script failed:', error && error.stack ? error.stack : error);
   }
 
   function applyControl(tag) {
@@ -171,7 +206,7 @@
     }
     for (const element of Array.from(doc.documentElement.children)) {
       if (element.localName === 'control') applyControl(element);
-      else if (element.localName === 'execute') runScript(element.textContent);
+      else if (element.localName === 'execute') runExecute(element);
     }
     return true;
   }
@@ -254,6 +289,8 @@
     control(name) {
       return { name, element: () => document.getElementById(name) };
     },
+    // Reports a failed response script (used by the runs of runExecute).
+    scriptFailed,
     // Resolves once every callback raised so far has been answered.
     idle() {
       return new Promise((resolve) => afterCallbacks(resolve));

@@ -216,3 +216,20 @@ test('measurement: the page creates 10,000 markers', () =>
       `labels placed after ${(drawnAt - timing.responseEnd).toFixed(0)} ms`);
     assert.equal(await page.evaluate(() => alllabels.length), 10000);
   }));
+
+test('a long answer travels gzip-compressed in runs of scripts and creates every marker', () =>
+  withMap('markers-bench-1000', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 1000);
+    // The answer's transfer is a fraction of its body: it came compressed.
+    const sizes = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => e.name.endsWith('/callback'))
+      .map((e) => ({ body: e.decodedBodySize, wire: e.encodedBodySize })));
+    assert.ok(sizes.some((s) => s.body > 100000 && s.wire < s.body / 4), JSON.stringify(sizes));
+    assert.deepEqual(await page.evaluate(() => [allmarkers[0].getTitle(), allmarkers[999].getTitle(),
+      alllabels[990].get('text')]), ['Stop 0', 'Stop 999', 'Hub 990']);
+    // A canvas marker of the run still answers a real click.
+    const stop = await markerCentre(page, 999); // the topmost: the highest zIndex
+    await page.mouse.click(stop.x, stop.y);
+    assert.equal(await page.evaluate(() => allmarkers.length), 1000);
+  }));

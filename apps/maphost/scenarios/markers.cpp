@@ -127,8 +127,9 @@ void AddMarkerGrid(maphost::TScenarioContext& C, int Count) {
   };
 }
 
-maphost::TScenarioRegistrar MarkersBulk("markers-bulk",
-                                        [](maphost::TScenarioContext& C) { AddMarkerGrid(C, 10000); });
+maphost::TScenarioRegistrar MarkersBulk("markers-bulk", [](maphost::TScenarioContext& C) {
+  AddMarkerGrid(C, 10000);
+});
 
 template <int Count> void AddCenteredMarkerGrid(maphost::TScenarioContext& C) {
   AddMarkerGrid(C, Count);

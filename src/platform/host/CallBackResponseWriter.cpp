@@ -1,5 +1,7 @@
 #include "platform/host/CallBackResponseWriter.h"
 
+#include <algorithm>
+
 #include "platform/host/XmlCharacters.h"
 
 namespace orvista::platform::host {
@@ -21,6 +23,37 @@ void AppendCData(std::string& Out, std::string_view Script) {
   }
   AppendXmlText(Out, Script.substr(Run));
   Out += CDataClose;
+}
+
+// The length of XML text as the browser's reader hands it to script: UTF-16 units,
+// with CR LF and a lone CR both read as one LF.
+std::size_t ParsedLength(std::string_view XmlText) {
+  std::size_t Length = 0;
+  for (std::size_t I = 0; I < XmlText.size(); ++I) {
+    unsigned char Byte = static_cast<unsigned char>(XmlText[I]);
+    if ((Byte & 0xC0) == 0x80) continue; // continuation byte
+    if (Byte == '\r' && I + 1 < XmlText.size() && XmlText[I + 1] == '\n') continue;
+    Length += Byte >= 0xF0 ? 2 : 1; // four-byte sequences are surrogate pairs
+  }
+  return Length;
+}
+
+// Scripts [AFirst, ALast) in one <execute> element with their lengths.
+void AppendScriptRun(std::string& Out, const std::vector<std::string>& AScripts, std::size_t AFirst,
+                     std::size_t ALast) {
+  std::string Text;
+  std::string Lengths;
+  for (std::size_t I = AFirst; I < ALast; ++I) {
+    std::size_t Start = Text.size();
+    AppendXmlText(Text, UnwrapCData(AScripts[I]));
+    if (I > AFirst) Lengths += ',';
+    Lengths += std::to_string(ParsedLength(std::string_view(Text).substr(Start)));
+  }
+  Out += "<execute lengths=\"";
+  Out += Lengths;
+  Out += "\">";
+  AppendCData(Out, Text);
+  Out += "</execute>\n";
 }
 
 // A control's tag as written, with anything XML cannot hold replaced: its maker
@@ -58,10 +91,15 @@ std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>&
     AppendControlTag(Out, *Tag);
     Out += '\n';
   }
-  for (const std::string& Script : AScripts) {
-    Out += "<execute>";
-    AppendCData(Out, UnwrapCData(Script));
-    Out += "</execute>\n";
+  if (AScripts.size() > ScriptsPerElementFrom) {
+    for (std::size_t First = 0; First < AScripts.size(); First += ScriptsPerElement)
+      AppendScriptRun(Out, AScripts, First, std::min(AScripts.size(), First + ScriptsPerElement));
+  } else {
+    for (const std::string& Script : AScripts) {
+      Out += "<execute>";
+      AppendCData(Out, UnwrapCData(Script));
+      Out += "</execute>\n";
+    }
   }
   if (!AError.empty()) {
     Out += "<error>";

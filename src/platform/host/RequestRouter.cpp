@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/host/AnswerCompression.h"
 #include "platform/host/FormEncoding.h"
 #include "platform/host/StaticFiles.h"
 
@@ -266,6 +267,7 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
     if (AIsCallBack) {
       Response.set(http::field::content_type, "application/xml; charset=utf-8");
       Response.body() = std::move(Result.Body);
+      CompressAnswer(*Request, Response);
     } else {
       // Back to the same page (tab) of the session, shown anew.
       Response.set(http::field::location, "/?page=" + Result.PageId);

@@ -156,7 +156,7 @@
       var old = map.get('center');
       if (!old || !c.equals(old)) mirrorSet(map, 'center', c);
     });
-    lmap.on('moveend', function () { scheduleIdle(map); });
+    lmap.on('moveend', function () { scheduleIdle(map); engine.viewsMoved(map); });
     lmap.on('resize', function () { scheduleBoundsChanged(map); engine.redrawViews(map); });
     lmap.on('viewreset zoomend', function () { engine.redrawViews(map); });
     lmap.on('load', function () { engine.attachPendingViews(map); });

@@ -28,7 +28,10 @@
   OverlayView.prototype.onAdd = function () {};
   OverlayView.prototype.draw = function () {};
   OverlayView.prototype.onRemove = function () {};
-  OverlayView.prototype[HOOK] = function (key) { if (key === 'map') viewMapChanged(this); };
+  OverlayView.prototype[HOOK] = function (key) {
+    if (key === 'map') viewMapChanged(this);
+    else if (key === 'text' || key === 'position') reconsiderView(this);
+  };
 
   OverlayView.preventMapHitsFrom = function (el) {
     L.DomEvent.disableClickPropagation(el);
@@ -60,13 +63,38 @@
       mapOf(map).views.push(view);
       // onAdd runs once the constructor (and the rest of the running script) is done,
       // as with the real API: classes commonly set the map before building their DOM.
-      afterScript(function () { attachView(view); });
+      afterScript(function () { st.settled = true; attachView(view); });
     }
+  }
+
+  // A view that tells where it is (a LatLng "position", as the page's marker labels
+  // do) is added to the map and drawn only while that place is within the view or
+  // half a view around it, and a view with a "text" only while that text is not
+  // empty: labels of markers without label text, and those far off the view, cost
+  // nothing. After a zoom, a view out of that reach is removed (onRemove) until it
+  // comes back into it.
+  function reachOf(map) {
+    var lmap = mapOf(map).leaflet;
+    return hasView(lmap) ? lmap.getBounds().pad(0.5) : null;
+  }
+
+  function wanted(view, reach) {
+    if (view.get('text') === '') return false;
+    var pos = view.get('position');
+    return !(pos instanceof LatLng) || !reach || reach.contains(toL(pos));
+  }
+
+  // After its first attempt to be added, a change of a view's text or position may
+  // bring it into reach.
+  function reconsiderView(view) {
+    var st = viewOf(view);
+    if (st.settled && st.map && !st.added) attachView(view);
   }
 
   function attachView(view) {
     var st = viewOf(view);
     if (!st.map || st.added || !hasView(mapOf(st.map).leaflet)) return;
+    if (!wanted(view, reachOf(st.map))) return;
     st.added = true;
     st.draws = 0;
     try { view.onAdd(); } catch (err) { reportError(err); }
@@ -80,11 +108,26 @@
     try { view.draw(); } catch (err) { reportError(err); }
   }
 
+  function detachView(view) {
+    var st = viewOf(view);
+    st.added = false;
+    try { view.onRemove(); } catch (err) { reportError(err); }
+  }
+
   function attachPendingViews(map) { mapOf(map).views.slice().forEach(attachView); }
+
+  // After a pan the views already drawn stay right: only those now in reach are added.
+  function viewsMoved(map) { attachPendingViews(map); }
 
   function redrawViews(map) {
     var st = mapOf(map);
-    st.views.slice().forEach(drawView);
+    var reach = reachOf(map);
+    st.views.slice().forEach(function (view) {
+      var added = viewOf(view).added;
+      if (!wanted(view, reach)) { if (added) detachView(view); }
+      else if (added) drawView(view);
+      else attachView(view);
+    });
     st.overlays.forEach(function (o) {
       var os = overlayOf(o);
       if (os.kind === 'polyline' && os.lshape) drawLineSymbols(o, st.leaflet, shapeGeometry(o));
@@ -93,7 +136,9 @@
 
   OverlayView.prototype.getPanes = function () {
     var st = viewOf(this);
-    if (!st.added) return null;
+    // Before onAdd as in the API; a view held back out of reach has them, as when added.
+    if (!st.added && !st.settled) return null;
+    if (!st.map || !hasView(mapOf(st.map).leaflet)) return null;
     var lmap = mapOf(st.map).leaflet;
     var panes = {};
     PANES.forEach(function (p) { panes[p[0]] = lmap.getPane('gm-' + p[0]); });
@@ -138,4 +183,5 @@
   engine.viewOf = viewOf;
   engine.attachPendingViews = attachPendingViews;
   engine.redrawViews = redrawViews;
+  engine.viewsMoved = viewsMoved;
 })(window.google.maps.__modules);
