@@ -24,7 +24,8 @@ class TSteps;
 class TStep;
 namespace services {
 class TModelBuilder;
-}
+class TAnswerReader;
+} // namespace services
 
 // One step of a leg: an instruction with its distance, duration, end points and path.
 class TStep : public TCollectionItem {
@@ -51,23 +52,27 @@ public:
   const std::string& DurationText() const { return FDurationText; }
   void SetDurationText(const std::string& Value) { FDurationText = Value; }
   // Writing an object property copies the given object's values into the owned one.
-  TLocation* EndLocation() const { return FEndLocation.get(); }
+  TLocation* EndLocation() const { return &FEndLocation; }
   void SetEndLocation(const TLocation* Value);
-  TLocation* StartLocation() const { return FStartLocation.get(); }
+  TLocation* StartLocation() const { return &FStartLocation; }
   void SetStartLocation(const TLocation* Value);
-  TPolyline* Polyline() const { return FPolyline.get(); }
+  TPolyline* Polyline() const { return &FPolyline; }
   void SetPolyline(const TPolyline* Value);
   TTravelMode TravelMode() const { return FTravelMode; }
   void SetTravelMode(TTravelMode Value) { FTravelMode = Value; }
 
 private:
+  // The reader of a Directions answer writes the values in place.
+  friend class services::TAnswerReader;
   TLeg* FLeg;
   std::string FInstructions;
   int32_t FDistance = 0;
   int32_t FDuration = 0;
-  std::unique_ptr<TLocation> FStartLocation;
-  std::unique_ptr<TLocation> FEndLocation;
-  std::unique_ptr<TPolyline> FPolyline;
+  // Held in place: steps are the most numerous objects of the model. The accessors
+  // hand out writable objects, as the owned objects of every item are.
+  mutable TLocation FStartLocation;
+  mutable TLocation FEndLocation;
+  mutable TPolyline FPolyline;
   TTravelMode FTravelMode = tmDriving;
   std::string FDistanceText;
   std::string FDurationText;
@@ -123,6 +128,8 @@ public:
   void SetSteps(const TSteps* Value);
 
 private:
+  // The reader of a Directions answer writes the values in place.
+  friend class services::TAnswerReader;
   TRoute* FRoute;
   int32_t FDistance = 0;
   std::string FStartAddress;
@@ -179,6 +186,7 @@ public:
 private:
   // The readers of the other directions services fill the read-only copyrights.
   friend class services::TModelBuilder;
+  friend class services::TAnswerReader;
   TIWControl* FOrvista;
   std::unique_ptr<TPolyline> FPolyline;
   std::string FSummary;

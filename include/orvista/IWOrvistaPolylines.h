@@ -166,10 +166,10 @@ public:
   bool Geodesic() const { return FGeodesic; }
   void SetGeodesic(bool Value) { FGeodesic = Value; }
   // The polyline's own symbols; writing copies the given symbols into them.
-  TSymbols* Icons() const { return FIcons.get(); }
+  TSymbols* Icons() const { return &FIcons; }
   void SetIcons(const TSymbols* Value);
   // The polyline's own points; writing copies the given points into them.
-  TPath* Path() const { return FPath.get(); }
+  TPath* Path() const { return &FPath; }
   void SetPath(const TPath* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
@@ -193,8 +193,10 @@ public:
 
 private:
   TPersistent* FOwner;
-  std::unique_ptr<TSymbols> FIcons;
-  std::unique_ptr<TPath> FPath;
+  // Held in place (the polyline owns exactly one of each); the accessors hand out
+  // writable objects, as owned objects are.
+  mutable TSymbols FIcons;
+  mutable TPath FPath;
   bool FClickable = true;
   bool FEditable = false;
   bool FGeodesic = false;

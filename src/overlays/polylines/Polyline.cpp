@@ -11,9 +11,7 @@ TPolyline::TPolyline(TPersistent* AOwner) : TPolyline(AOwner, TUncounted{}) {
   FZindex = FItemIndex;
 }
 
-TPolyline::TPolyline(TPersistent* AOwner, TUncounted)
-    : FOwner(AOwner), FIcons(std::make_unique<TSymbols>(this)),
-      FPath(std::make_unique<TPath>(this)) {}
+TPolyline::TPolyline(TPersistent* AOwner, TUncounted) : FOwner(AOwner), FIcons(this), FPath(this) {}
 
 TPolyline::~TPolyline() = default;
 
@@ -36,11 +34,11 @@ void TPolyline::Assign(const TPersistent* Source) {
 }
 
 void TPolyline::SetIcons(const TSymbols* Value) {
-  if (Value != nullptr && Value != FIcons.get()) FIcons->Assign(Value);
+  if (Value != nullptr && Value != &FIcons) FIcons.Assign(Value);
 }
 
 void TPolyline::SetPath(const TPath* Value) {
-  if (Value != nullptr && Value != FPath.get()) FPath->Assign(Value);
+  if (Value != nullptr && Value != &FPath) FPath.Assign(Value);
 }
 
 void CopyPolyline(TPolyline* Dest, const TPolyline* Source) {

@@ -104,7 +104,7 @@ size_t CountNumberEnds(std::string_view Encoded) {
   const size_t Size = Encoded.size();
   size_t Count = 0, Pos = 0;
   for (; Pos + 8 <= Size; Pos += 8) {
-    Count += static_cast<size_t>(std::popcount(NumberEnds(LoadWord(Text + Pos))));
+    Count += static_cast<size_t>(((NumberEnds(LoadWord(Text + Pos)) >> 7) * kBytes(1)) >> 56);
   }
   for (; Pos < Size; ++Pos)
     Count += Text[Pos] < 95;
@@ -149,7 +149,7 @@ size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Poi
 }
 
 void TPolyline::DecodeValues(std::string_view s) {
-  TPath* Target = FPath.get();
+  TPath* Target = &FPath;
   TPolylinePoint* Out = Target->ReservePoints(CountNumberEnds(s) / 2);
   size_t Count = Decode(s, [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; });
   Target->CommitPoints(Count);

@@ -9,6 +9,8 @@ std::string ConvertDivToFont(std::string_view Instruction) {
   static constexpr std::string_view FontOpen = "<font size=\"7\">", FontClose = "</font>";
   std::string_view Rest = Instruction;
   std::string Result;
+  // Room for the text and a few notes, so that the appends rarely grow it.
+  Result.reserve(Instruction.size() + 48);
   for (;;) {
     size_t CloseAt = Rest.find(Close);
     if (CloseAt == std::string_view::npos) break;

@@ -1,5 +1,6 @@
 // Loading a Directions answer into the model.
 #include "orvista/IWOrvistaConst.h"
+#include "services/directions/DirectionsDom.h"
 #include "services/directions/DirectionsReading.h"
 #include "services/directions/DirectionsRequest.h"
 #include "services/json/UTF8Text.h"
@@ -7,6 +8,14 @@
 namespace orvista {
 
 void LoadDirectionsAnswer(TDirections* Directions, std::string_view Body) {
+  if (Body.empty()) return;
+  // The common answer goes straight into the model; the general reader takes every
+  // other one (and defines every result and failure).
+  if (LoadDirectionsAnswerFromDom(Directions, Body)) return;
+  LoadDirectionsAnswerThroughTree(Directions, Body);
+}
+
+void LoadDirectionsAnswerThroughTree(TDirections* Directions, std::string_view Body) {
   if (Body.empty()) return;
   // The document owns the tree and frees it on every way out, errors included.
   std::unique_ptr<TJSONDocument> Document;

@@ -23,6 +23,9 @@ std::string DirectionsURL(std::string_view Endpoint, const std::string& Origin,
 // was; a "routes" that is not an array raises EInvalidCast before anything is
 // cleared; a malformed route raises its error with the routes read so far kept.
 void LoadDirectionsAnswer(TDirections* Directions, std::string_view Body);
+// The same through the JSON tree and each route's FromJSON: the general reader,
+// which LoadDirectionsAnswer hands every answer that it does not read directly.
+void LoadDirectionsAnswerThroughTree(TDirections* Directions, std::string_view Body);
 
 // Fetches Url and loads the answer with step instructions stripped of HTML exactly
 // when StripHTML is set, for this request only (other threads keep their setting).

@@ -15,8 +15,7 @@ TLeg* LegOf(TCollection* Collection) {
 
 TStep::TStep(TCollection* Collection)
     : TCollectionItem(Collection), FLeg(LegOf(Collection)),
-      FStartLocation(std::make_unique<TLocation>()), FEndLocation(std::make_unique<TLocation>()),
-      FPolyline(std::make_unique<TPolyline>(Collection, TPolyline::TUncounted{})) {}
+      FPolyline(Collection, TPolyline::TUncounted{}) {}
 
 TStep::~TStep() = default;
 
@@ -26,18 +25,18 @@ TPersistent* TSteps::GetOwner() const {
 
 void TStep::SetEndLocation(const TLocation* Value) {
   if (Value == nullptr) return;
-  FEndLocation->SetLatitude(Value->Latitude());
-  FEndLocation->SetLongitude(Value->Longitude());
+  FEndLocation.SetLatitude(Value->Latitude());
+  FEndLocation.SetLongitude(Value->Longitude());
 }
 
 void TStep::SetStartLocation(const TLocation* Value) {
   if (Value == nullptr) return;
-  FStartLocation->SetLatitude(Value->Latitude());
-  FStartLocation->SetLongitude(Value->Longitude());
+  FStartLocation.SetLatitude(Value->Latitude());
+  FStartLocation.SetLongitude(Value->Longitude());
 }
 
 void TStep::SetPolyline(const TPolyline* Value) {
-  if (Value != nullptr) CopyPolyline(FPolyline.get(), Value);
+  if (Value != nullptr) CopyPolyline(&FPolyline, Value);
 }
 
 void TStep::Assign(const TPersistent* Source) {
@@ -74,13 +73,13 @@ void TStep::FromJSON(const TJSONValue* jo) {
 
   ReadValueAndText(jo, "distance", FDistance, FDistanceText);
   ReadValueAndText(jo, "duration", FDuration, FDurationText);
-  ReadLocation(jo, "end_location", FEndLocation.get());
-  ReadLocation(jo, "start_location", FStartLocation.get());
+  ReadLocation(jo, "end_location", &FEndLocation);
+  ReadLocation(jo, "start_location", &FStartLocation);
 
   const TJSONValue* Line = ObjectMember(jo, "polyline");
   if (Line != nullptr && Line->Get("points") != nullptr) {
-    FPolyline->Path()->Clear();
-    FPolyline->DecodeValues(GetJSONPropText(Line, "points"));
+    FPolyline.Path()->Clear();
+    FPolyline.DecodeValues(GetJSONPropText(Line, "points"));
   }
 }
 
