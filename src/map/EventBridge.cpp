@@ -4,6 +4,7 @@
 #include "map/RenderCache.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace orvista {
 
@@ -48,6 +49,16 @@ void AppendAsyncCall(std::string& Out, std::string_view EventName, std::string_v
   Out += "',true, null, true);";
 }
 
+void AppendFieldWrites(std::string& Out, const detail::TFieldWrite* Writes, size_t Count) {
+  for (size_t I = 0; I < Count; ++I) {
+    Out += "setHI(";
+    AppendInteger(Out, Writes[I].Field);
+    Out += ", ";
+    Out += Writes[I].Param;
+    Out += ");";
+  }
+}
+
 void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::TClientEvent& E,
                           std::string_view H, std::string_view ClientObject) {
   Out += "function ";
@@ -58,13 +69,7 @@ void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::T
   Out += E.Params;
   Out += ") {";
   AppendChangeNotice(Out, H);
-  for (uint8_t I = 0; I < E.WriteCount; ++I) {
-    Out += "setHI(";
-    AppendInteger(Out, E.Writes[I].Field);
-    Out += ", ";
-    Out += E.Writes[I].Param;
-    Out += ");";
-  }
+  AppendFieldWrites(Out, E.Writes.data(), E.WriteCount);
   const TStrings* Script = Map.ClientEvents()->List(E.ScriptList);
   for (int I = 0; I < Script->Count(); ++I) {
     Out += Script->Strings(I);
@@ -95,7 +100,13 @@ void AppendRightClickFunction(std::string& Out, const TOrvista& Map, std::string
   Out += H;
   Out += "ExternalMapMapClick(lat, lon, button, x, y) {";
   AppendChangeNotice(Out, H);
-  Out += "setHI(0, lat);setHI(1, lon);setHI(10, button);setHI(17, x);setHI(18, y);";
+  using namespace detail;
+  static constexpr TFieldWrite Writes[] = {{sfLatitude, "lat"},
+                                           {sfLongitude, "lon"},
+                                           {sfButton, "button"},
+                                           {sfPointerX, "x"},
+                                           {sfPointerY, "y"}};
+  AppendFieldWrites(Out, Writes, std::size(Writes));
   if (Map.OnAsyncMapClick) AppendAsyncCall(Out, "MapClick", "MapClick", H, ClientObject);
   Out += '}';
 }

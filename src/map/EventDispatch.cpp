@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "map/StateRecord.h"
+
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
@@ -10,7 +12,9 @@
 namespace orvista {
 
 namespace {
-constexpr int kStateFieldCount = 20;
+using namespace detail; // the state record's field names
+
+constexpr int kStateFieldCount = sfCount;
 
 // The record cut at every "^" (n separators give n + 1 fields), kept as views of
 // the posted text; a field beyond the last fails as a list index does.
@@ -103,26 +107,27 @@ void TOrvista::SetValue(const std::string& AValue) {
   TStateFields Fields(AValue);
   // Each field is stored as soon as it is read: a bad field stops the parse with
   // the fields before it updated and the ones after it untouched.
-  FLatitude = ParseDecimal(Fields[0]);
-  FLongitude = ParseDecimal(Fields[1]);
-  FCenterLatitude = ParseDecimal(Fields[2]);
-  FCenterLongitude = ParseDecimal(Fields[3]);
-  FSVLatitude = ParseDecimal(Fields[15]);
-  FSVLongitude = ParseDecimal(Fields[16]);
-  FBounds->NorthEast()->SetLatitude(ParseDecimal(Fields[4]));
-  FBounds->NorthEast()->SetLongitude(ParseDecimal(Fields[5]));
-  FBounds->SouthWest()->SetLatitude(ParseDecimal(Fields[6]));
-  FBounds->SouthWest()->SetLongitude(ParseDecimal(Fields[7]));
-  FIdMarker = ParseInteger(Fields[9]);
-  FMarkerTitle = DecodeTitle(Fields[13]);
-  FIdPolygon = ParseInteger(Fields[12]);
-  FIdPolyline = ParseInteger(Fields[11]);
-  FNewLevel = ParseInteger(Fields[14]);
-  FNewMapType = ParseInteger(Fields[19]);
-  FX = ParseInteger(Fields[17]);
-  FY = ParseInteger(Fields[18]);
-  FErrorType = ParseEnumeration<TErrorType>(Fields[8], etStreetViewNoResults + 1, "TErrorType");
-  FButton = ParseEnumeration<TMouseButton>(Fields[10], mbMiddle + 1, "TMouseButton");
+  FLatitude = ParseDecimal(Fields[sfLatitude]);
+  FLongitude = ParseDecimal(Fields[sfLongitude]);
+  FCenterLatitude = ParseDecimal(Fields[sfCenterLatitude]);
+  FCenterLongitude = ParseDecimal(Fields[sfCenterLongitude]);
+  FSVLatitude = ParseDecimal(Fields[sfStreetViewLatitude]);
+  FSVLongitude = ParseDecimal(Fields[sfStreetViewLongitude]);
+  FBounds->NorthEast()->SetLatitude(ParseDecimal(Fields[sfNorthEastLatitude]));
+  FBounds->NorthEast()->SetLongitude(ParseDecimal(Fields[sfNorthEastLongitude]));
+  FBounds->SouthWest()->SetLatitude(ParseDecimal(Fields[sfSouthWestLatitude]));
+  FBounds->SouthWest()->SetLongitude(ParseDecimal(Fields[sfSouthWestLongitude]));
+  FIdMarker = ParseInteger(Fields[sfMarkerIndex]);
+  FMarkerTitle = DecodeTitle(Fields[sfMarkerTitle]);
+  FIdPolygon = ParseInteger(Fields[sfPolygonIndex]);
+  FIdPolyline = ParseInteger(Fields[sfPolylineIndex]);
+  FNewLevel = ParseInteger(Fields[sfZoomLevel]);
+  FNewMapType = ParseInteger(Fields[sfMapType]);
+  FX = ParseInteger(Fields[sfPointerX]);
+  FY = ParseInteger(Fields[sfPointerY]);
+  FErrorType =
+      ParseEnumeration<TErrorType>(Fields[sfErrorType], etStreetViewNoResults + 1, "TErrorType");
+  FButton = ParseEnumeration<TMouseButton>(Fields[sfButton], mbMiddle + 1, "TMouseButton");
 }
 
 // ---- Marker events ----

@@ -13,10 +13,14 @@ constexpr std::array<TFieldWrite, 5> W(std::initializer_list<TFieldWrite> List) 
   return Result;
 }
 
-const std::array<TFieldWrite, 5> kPointer = W({{0, "lat"}, {1, "lon"}, {17, "x"}, {18, "y"}});
-const std::array<TFieldWrite, 5> kCentre = W({{2, "lat"}, {3, "lon"}, {17, "x"}, {18, "y"}});
-const std::array<TFieldWrite, 5> kMarker =
-    W({{0, "lat"}, {1, "lon"}, {9, "IdMarker"}, {13, "title"}});
+const std::array<TFieldWrite, 5> kPointer =
+    W({{sfLatitude, "lat"}, {sfLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}});
+const std::array<TFieldWrite, 5> kCentre = W(
+    {{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}});
+const std::array<TFieldWrite, 5> kMarker = W({{sfLatitude, "lat"},
+                                              {sfLongitude, "lon"},
+                                              {sfMarkerIndex, "IdMarker"},
+                                              {sfMarkerTitle, "title"}});
 constexpr std::string_view kMarkerParams = "title, IdMarker, lat, lon";
 
 TClientEvent Plain(std::string_view Name, TScriptEvent List, std::string_view Params,
@@ -40,8 +44,12 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
   // A map click also reports the left button: its listener gives none, and a
   // button left over from an earlier overlay or right click would be wrong.
   T[0] = Submitting("MapClick", seMapClick, "lat, lon, x, y",
-                    W({{0, "lat"}, {1, "lon"}, {17, "x"}, {18, "y"}, {10, "0"}}), 5,
-                    ASSIGNED(OnAsyncMapClick), ASSIGNED(OnMapClick), "mapclick");
+                    W({{sfLatitude, "lat"},
+                       {sfLongitude, "lon"},
+                       {sfPointerX, "x"},
+                       {sfPointerY, "y"},
+                       {sfButton, "0"}}),
+                    5, ASSIGNED(OnAsyncMapClick), ASSIGNED(OnMapClick), "mapclick");
   T[0].SetsSyncStarted = true;
   T[1] = Submitting("MapDblClick", seMapDblClick, "lat, lon, x, y", kPointer, 4,
                     ASSIGNED(OnAsyncMapDblClick), ASSIGNED(OnMapDblClick), "mapdblclick");
@@ -56,50 +64,58 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
   T[5] = Plain("MapMoveStart", seMapMoveStart, "lat, lon, x, y", kCentre, 4,
                ASSIGNED(OnAsyncMapMoveStart));
   T[6] = Plain("MapMoveEnd", seMapMoveEnd, "lat, lon, x, y", kCentre, 4, nullptr);
-  T[7] = Plain("MapMove", seMapMove, "lat, lon", W({{2, "lat"}, {3, "lon"}}), 2,
+  T[7] = Plain("MapMove", seMapMove, "lat, lon",
+               W({{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}}), 2,
                ASSIGNED(OnAsyncMapMove));
   T[7].Guard = TMoveGuard::Move;
   T[8] = Plain("MapTilesLoad", seDownloadFinish, "", {}, 0, ASSIGNED(OnAsyncDownloadFinish));
   T[9] = Plain("MapIdle", seMapIdle, "", {}, 0, ASSIGNED(OnAsyncMapIdle));
   T[10] = Plain("BoundsRetrieved", seBoundsRetrieved, "nelat, nelon, swlat, swlon",
-                W({{4, "nelat"}, {5, "nelon"}, {6, "swlat"}, {7, "swlon"}}), 4,
-                ASSIGNED(OnAsyncBoundsRetrieved));
-  T[11] = Plain("OrvistaError", seOrvistaError, "ErrorType", W({{8, "ErrorType"}}), 1,
+                W({{sfNorthEastLatitude, "nelat"},
+                   {sfNorthEastLongitude, "nelon"},
+                   {sfSouthWestLatitude, "swlat"},
+                   {sfSouthWestLongitude, "swlon"}}),
+                4, ASSIGNED(OnAsyncBoundsRetrieved));
+  T[11] = Plain("OrvistaError", seOrvistaError, "ErrorType", W({{sfErrorType, "ErrorType"}}), 1,
                 ASSIGNED(OnAsyncOrvistaError));
   T[11].CallBack = "ZAverError";
   T[12] = Submitting("PolylineClick", sePolylineClick, "IdMarker, MouseButton",
-                     W({{11, "IdMarker"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolylineClick),
-                     ASSIGNED(OnPolylineClick), "polylineclick");
-  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline", W({{11, "IdPolyline"}}),
-                     1, ASSIGNED(OnAsyncPolylineDblClick), ASSIGNED(OnPolylineDblClick),
-                     "polylinedblclick");
-  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline", W({{11, "IdPolyline"}}), 1,
-                ASSIGNED(OnAsyncPolylineMouseDown));
-  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline", W({{11, "IdPolyline"}}), 1,
-                ASSIGNED(OnAsyncPolylineMouseExit));
-  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline", W({{11, "IdPolyline"}}),
-                1, ASSIGNED(OnAsyncPolylineMouseEnter));
-  T[17] = Plain("PolylineMouseUp", sePolylineMouseUp, "IdPolyline", W({{11, "IdPolyline"}}), 1,
-                ASSIGNED(OnAsyncPolylineMouseUp));
+                     W({{sfPolylineIndex, "IdMarker"}, {sfButton, "MouseButton"}}), 2,
+                     ASSIGNED(OnAsyncPolylineClick), ASSIGNED(OnPolylineClick), "polylineclick");
+  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline",
+                     W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineDblClick),
+                     ASSIGNED(OnPolylineDblClick), "polylinedblclick");
+  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline",
+                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseDown));
+  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline",
+                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseExit));
+  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline",
+                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseEnter));
+  T[17] = Plain("PolylineMouseUp", sePolylineMouseUp, "IdPolyline",
+                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseUp));
   T[18] = Submitting("PolygonClick", sePolygonClick, "IdPolygon, MouseButton",
-                     W({{12, "IdPolygon"}, {10, "MouseButton"}}), 2, ASSIGNED(OnAsyncPolygonClick),
-                     ASSIGNED(OnPolygonClick), "polygonclick");
-  T[19] =
-      Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon", W({{12, "IdPolygon"}}), 1,
-                 ASSIGNED(OnAsyncPolygonDblClick), ASSIGNED(OnPolygonDblClick), "polygondblclick");
-  T[20] = Plain("PolygonMouseDown", sePolygonMouseDown, "IdPolygon", W({{12, "IdPolygon"}}), 1,
-                ASSIGNED(OnAsyncPolygonMouseDown));
-  T[21] = Plain("PolygonMouseExit", sePolygonMouseExit, "IdPolygon", W({{12, "IdPolygon"}}), 1,
-                ASSIGNED(OnAsyncPolygonMouseExit));
-  T[22] = Plain("PolygonMouseEnter", sePolygonMouseEnter, "IdPolygon", W({{12, "IdPolygon"}}), 1,
-                ASSIGNED(OnAsyncPolygonMouseEnter));
-  T[23] = Plain("PolygonMouseUp", sePolygonMouseUp, "IdPolygon", W({{12, "IdPolygon"}}), 1,
-                ASSIGNED(OnAsyncPolygonMouseUp));
+                     W({{sfPolygonIndex, "IdPolygon"}, {sfButton, "MouseButton"}}), 2,
+                     ASSIGNED(OnAsyncPolygonClick), ASSIGNED(OnPolygonClick), "polygonclick");
+  T[19] = Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon",
+                     W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonDblClick),
+                     ASSIGNED(OnPolygonDblClick), "polygondblclick");
+  T[20] = Plain("PolygonMouseDown", sePolygonMouseDown, "IdPolygon",
+                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseDown));
+  T[21] = Plain("PolygonMouseExit", sePolygonMouseExit, "IdPolygon",
+                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseExit));
+  T[22] = Plain("PolygonMouseEnter", sePolygonMouseEnter, "IdPolygon",
+                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseEnter));
+  T[23] = Plain("PolygonMouseUp", sePolygonMouseUp, "IdPolygon", W({{sfPolygonIndex, "IdPolygon"}}),
+                1, ASSIGNED(OnAsyncPolygonMouseUp));
   T[24] = Plain("MarkerInfoWindowCloseClick", seMarkerInfoWindowCloseClick, "IdMarker",
-                W({{9, "IdMarker"}}), 1, ASSIGNED(OnAsyncMarkerInfoWindowCloseClick));
+                W({{sfMarkerIndex, "IdMarker"}}), 1, ASSIGNED(OnAsyncMarkerInfoWindowCloseClick));
   T[25] = Submitting("MarkerClick", seMarkerClick, "title, IdMarker, lat, lon, Button",
-                     W({{0, "lat"}, {1, "lon"}, {9, "IdMarker"}, {10, "Button"}, {13, "title"}}), 5,
-                     ASSIGNED(OnAsyncMarkerClick), ASSIGNED(OnMarkerClick), "markerclick");
+                     W({{sfLatitude, "lat"},
+                        {sfLongitude, "lon"},
+                        {sfMarkerIndex, "IdMarker"},
+                        {sfButton, "Button"},
+                        {sfMarkerTitle, "title"}}),
+                     5, ASSIGNED(OnAsyncMarkerClick), ASSIGNED(OnMarkerClick), "markerclick");
   T[26] = Submitting("MarkerDblClick", seMarkerDblClick, kMarkerParams, kMarker, 4,
                      ASSIGNED(OnAsyncMarkerDblClick), ASSIGNED(OnMarkerDblClick), "markerdblclick");
   T[27] = Plain("MarkerMouseDown", seMarkerMouseDown, kMarkerParams, kMarker, 4,
@@ -115,12 +131,14 @@ const std::array<TClientEvent, 38> kClientEvents = [] {
                 ASSIGNED(OnAsyncMarkerDragStart));
   T[33] = Plain("MarkerDragEnd", seMarkerDragEnd, kMarkerParams, kMarker, 4,
                 ASSIGNED(OnAsyncMarkerDragEnd));
-  T[34] = Plain("MapTypeChange", seMapTypeChange, "MapType", W({{19, "MapType"}}), 1, nullptr);
-  T[35] = Plain("MapZoomChange", seMapZoomChange, "ZoomLevel", W({{14, "ZoomLevel"}}), 1, nullptr);
-  T[36] = Plain("MapCenterChange", seMapCenterChange, "lat, lon", W({{2, "lat"}, {3, "lon"}}), 2,
+  T[34] =
+      Plain("MapTypeChange", seMapTypeChange, "MapType", W({{sfMapType, "MapType"}}), 1, nullptr);
+  T[35] = Plain("MapZoomChange", seMapZoomChange, "ZoomLevel", W({{sfZoomLevel, "ZoomLevel"}}), 1,
                 nullptr);
-  T[37] = Plain("StreetViewMove", seStreetViewMove, "lat, lon", W({{15, "lat"}, {16, "lon"}}), 2,
-                nullptr);
+  T[36] = Plain("MapCenterChange", seMapCenterChange, "lat, lon",
+                W({{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}}), 2, nullptr);
+  T[37] = Plain("StreetViewMove", seStreetViewMove, "lat, lon",
+                W({{sfStreetViewLatitude, "lat"}, {sfStreetViewLongitude, "lon"}}), 2, nullptr);
   return T;
 }();
 

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "map/StateRecord.h"
 #include "orvista/IWOrvista.h"
 
 namespace orvista::detail {
 
 // One field write of a bridge function: setHI(Field, Param).
 struct TFieldWrite {
-  uint8_t Field;
+  TStateField Field;
   std::string_view Param;
 };
 

@@ -5,6 +5,7 @@
 #include "map/EventTable.h"
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
+#include "map/StateRecord.h"
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/platform/IWForm.h"
 #include "orvista/platform/Settings.h"
@@ -204,17 +205,33 @@ std::string TOrvista::InitialStateRecord() const {
   if (Cache.StateRecordSeparator == Separator && Cache.StateRecordZoom == FMapOptions->ZoomMap() &&
       std::memcmp(Cache.StateRecordPositions, Positions, sizeof Positions) == 0)
     return Cache.StateRecord;
-  std::string Out = "0^0^";
-  AppendStateNumber(Out, FMapOptions->DefaultLatitude(), Separator);
-  Out += '^';
-  AppendStateNumber(Out, FMapOptions->DefaultLongitude(), Separator);
-  Out += "^0^0^0^0^0^0^0^0^0^^";
-  AppendInteger(Out, FMapOptions->ZoomMap());
-  Out += '^';
-  AppendStateNumber(Out, FStreetViewOptions->DefaultLatitude(), Separator);
-  Out += '^';
-  AppendStateNumber(Out, FStreetViewOptions->DefaultLongitude(), Separator);
-  Out += "^0^0^0";
+  // Every field starts at "0" except the positions, the zoom level and the title.
+  using namespace detail;
+  std::string Out;
+  for (int Field = 0; Field < sfCount; ++Field) {
+    if (Field > 0) Out += '^';
+    switch (Field) {
+    case sfCenterLatitude:
+      AppendStateNumber(Out, FMapOptions->DefaultLatitude(), Separator);
+      break;
+    case sfCenterLongitude:
+      AppendStateNumber(Out, FMapOptions->DefaultLongitude(), Separator);
+      break;
+    case sfStreetViewLatitude:
+      AppendStateNumber(Out, FStreetViewOptions->DefaultLatitude(), Separator);
+      break;
+    case sfStreetViewLongitude:
+      AppendStateNumber(Out, FStreetViewOptions->DefaultLongitude(), Separator);
+      break;
+    case sfZoomLevel:
+      AppendInteger(Out, FMapOptions->ZoomMap());
+      break;
+    case sfMarkerTitle:
+      break;
+    default:
+      Out += '0';
+    }
+  }
   Cache.StateRecord = Out;
   std::memcpy(Cache.StateRecordPositions, Positions, sizeof Positions);
   Cache.StateRecordZoom = FMapOptions->ZoomMap();
