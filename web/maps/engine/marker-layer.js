@@ -32,16 +32,16 @@
   function imageFor(url, onLoad) {
     var entry = images[url];
     if (!entry) {
-      entry = images[url] = { img: new Image(), ready: false, waiting: [] };
+      entry = images[url] = { img: new Image(), ready: false, waiting: new Set() };
       entry.img.onload = function () {
         entry.ready = true;
         var waiting = entry.waiting;
-        entry.waiting = [];
+        entry.waiting = new Set();
         waiting.forEach(function (fn) { fn(); });
       };
       entry.img.src = url;
     }
-    if (!entry.ready && onLoad && entry.waiting.indexOf(onLoad) < 0) entry.waiting.push(onLoad);
+    if (!entry.ready && onLoad) entry.waiting.add(onLoad);
     return entry;
   }
 
@@ -49,6 +49,26 @@
   // the engine's stylesheet (.orvista-marker-default).
   var DEFAULT_PIN = { url: 'images/marker-icon.png', width: 25, height: 41, anchorX: 12, anchorY: 41 };
   var DEFAULT_SHADOW = { url: 'images/marker-shadow.png', width: 41, height: 41, anchorX: 12, anchorY: 41 };
+
+  // The default pin drawn over its shadow in one image (one drawing per marker),
+  // anchored where the pin's tip is; hit-tested over the pin alone, as the DOM marker.
+  var pinSprite = null;
+  function defaultPinSprite(onLoad) {
+    if (pinSprite) return pinSprite;
+    var pin = imageFor(leafletBase + DEFAULT_PIN.url, onLoad);
+    var shadow = imageFor(leafletBase + DEFAULT_SHADOW.url, onLoad);
+    if (!pin.ready || !shadow.ready) return null;
+    var sprite = document.createElement('canvas');
+    sprite.width = DEFAULT_SHADOW.width;
+    sprite.height = DEFAULT_SHADOW.height;
+    var c = sprite.getContext('2d');
+    c.drawImage(shadow.img, 0, 0, DEFAULT_SHADOW.width, DEFAULT_SHADOW.height);
+    c.drawImage(pin.img, DEFAULT_SHADOW.anchorX - DEFAULT_PIN.anchorX, DEFAULT_SHADOW.anchorY - DEFAULT_PIN.anchorY,
+      DEFAULT_PIN.width, DEFAULT_PIN.height);
+    pinSprite = { img: sprite, width: sprite.width, height: sprite.height, anchorX: DEFAULT_SHADOW.anchorX,
+      anchorY: DEFAULT_SHADOW.anchorY, hitWidth: DEFAULT_PIN.width, hitHeight: DEFAULT_PIN.height };
+    return pinSprite;
+  }
 
   // Whether the canvas can draw this icon: none (the default pin) or an image.
   function canvasIcon(icon) {
@@ -62,7 +82,7 @@
     var width = size ? size.width : img.naturalWidth;
     var height = size ? size.height : img.naturalHeight;
     var anchor = typeof icon === 'object' && icon.anchor ? icon.anchor : { x: width / 2, y: height };
-    return { width: width, height: height, anchorX: anchor.x, anchorY: anchor.y };
+    return { width: width, height: height, anchorX: anchor.x, anchorY: anchor.y, hitWidth: width, hitHeight: height };
   }
 
   // Made on first use, so that this script loads even where Leaflet is missing.
@@ -73,6 +93,7 @@
       this.hooks = hooks;
       this.items = [];
       this.drawn = [];
+      this.boxes = new Float64Array(0);
       this.hovered = null;
       this.dragging = null;
       this.frame = null;
@@ -88,6 +109,7 @@
 
     onAdd: function (lmap) {
       this.lmap = lmap;
+      defaultPinSprite(this.redrawSoon); // loading now, ready when the first markers come
       this.canvas = L.DomUtil.create('canvas', 'orvista-marker-canvas', lmap.getPane('markerPane'));
       this.canvas.style.zIndex = CANVAS_Z_INDEX;
       this.canvas.style.pointerEvents = 'none';
@@ -122,6 +144,9 @@
       var world = this.lmap.project(L.latLng(pos.lat(), pos.lng()), 0);
       st.canvasX = world.x;
       st.canvasY = world.y;
+      st.canvasZ = this.hooks.stackOrder(marker);
+      st.canvasAlpha = Math.max(0, Math.min(1, num(marker.get('opacity'), 1)));
+      st.canvasIcon = this.iconBox(marker);
       this.scheduleRedraw();
     },
 
@@ -149,7 +174,7 @@
 
     // The drawn size of a marker's icon, once known.
     iconHeight: function (marker) {
-      var box = this.iconBox(marker, false);
+      var box = this.iconBox(marker);
       return box ? box.height : null;
     },
 
@@ -165,15 +190,15 @@
       this.redraw();
     },
 
-    iconBox: function (marker, wait) {
+    // What a marker's icon draws: an image (for the default pin, one made of the pin
+    // over its shadow) with its size and anchor; null until its image has loaded,
+    // when the markers that wait for it are taken in again.
+    iconBox: function (marker) {
       var icon = marker.get('icon');
-      if (!icon) {
-        var pin = imageFor(leafletBase + DEFAULT_PIN.url, wait ? this.redrawSoon : null);
-        var shadow = imageFor(leafletBase + DEFAULT_SHADOW.url, wait ? this.redrawSoon : null);
-        return pin.ready ? { img: pin.img, width: DEFAULT_PIN.width, height: DEFAULT_PIN.height,
-          anchorX: DEFAULT_PIN.anchorX, anchorY: DEFAULT_PIN.anchorY, shadow: shadow.ready ? shadow.img : null } : null;
-      }
-      var entry = imageFor(typeof icon === 'string' ? icon : icon.url, wait ? this.redrawSoon : null);
+      var self = this;
+      var retake = function () { if (self.has(marker)) self.put(marker); };
+      if (!icon) return defaultPinSprite(retake);
+      var entry = imageFor(typeof icon === 'string' ? icon : icon.url, retake);
       if (!entry.ready) return null;
       var box = imageBox(icon, entry.img);
       box.img = entry.img;
@@ -199,38 +224,54 @@
       c.setTransform(ratio, 0, 0, ratio, 0, 0);
       c.clearRect(0, 0, width, height);
 
-      // Layer point of a marker = its world point at zoom 0, scaled, less the origin.
+      // Canvas point of a marker = its world point at zoom 0, scaled, less the
+      // canvas's place in the world. Markers outside the canvas (with a margin for
+      // their icon) are not drawn.
+      var count = this.items.length;
+      if (!this.xs || this.xs.length < count) {
+        var room = Math.max(1024, count * 2);
+        this.xs = new Float64Array(room);
+        this.ys = new Float64Array(room);
+        this.zs = new Float64Array(room);
+      }
+      var xs = this.xs, ys = this.ys, zs = this.zs;
       var scale = Math.pow(2, lmap.getZoom());
       var origin = lmap.getPixelOrigin();
       var offsetX = origin.x + topLeft.x, offsetY = origin.y + topLeft.y;
-      var visible = [];
-      for (var i = 0; i < this.items.length; i++) {
-        var marker = this.items[i];
-        if (marker === this.dragging) continue;
-        var st = overlayOf(marker);
+      var order = [];
+      for (var i = 0; i < count; i++) {
+        var st = overlayOf(this.items[i]);
+        if (!st.canvasIcon || this.items[i] === this.dragging) continue;
         var x = st.canvasX * scale - offsetX, y = st.canvasY * scale - offsetY;
-        // A margin for the icon's own size around the canvas.
         if (x < -64 || y < -16 || x > width + 64 || y > height + 96) continue;
-        visible.push({ marker: marker, x: x, y: y, z: this.hooks.stackOrder(marker) + y });
+        xs[i] = x;
+        ys[i] = y;
+        zs[i] = st.canvasZ + y; // as Leaflet stacks markers: zIndex, then the lower one on top
+        order.push(i);
       }
-      visible.sort(function (a, b) { return a.z - b.z; });
-      var drawn = [];
-      for (var k = 0; k < visible.length; k++) {
-        var v = visible[k];
-        var box = this.iconBox(v.marker, true);
-        if (!box) continue;
-        var opacity = num(v.marker.get('opacity'), 1);
-        c.globalAlpha = Math.max(0, Math.min(1, opacity));
-        if (box.shadow) c.drawImage(box.shadow, v.x - DEFAULT_SHADOW.anchorX, v.y - DEFAULT_SHADOW.anchorY,
-          DEFAULT_SHADOW.width, DEFAULT_SHADOW.height);
-        var left = v.x - box.anchorX, top = v.y - box.anchorY;
+      order.sort(function (a, b) { return zs[a] - zs[b] || a - b; });
+
+      // Drawn in stacking order; the hit boxes kept in layer points, which stay
+      // valid while the map pans.
+      var alpha = 1;
+      var boxes = new Float64Array(order.length * 4);
+      var drawn = new Array(order.length);
+      for (var k = 0; k < order.length; k++) {
+        var item = this.items[order[k]];
+        var is = overlayOf(item);
+        var box = is.canvasIcon;
+        if (is.canvasAlpha !== alpha) c.globalAlpha = alpha = is.canvasAlpha;
+        var left = xs[order[k]] - box.anchorX, top = ys[order[k]] - box.anchorY;
         c.drawImage(box.img, left, top, box.width, box.height);
-        // Hit boxes in layer points, which stay valid while the map pans.
-        drawn.push({ marker: v.marker, left: left + topLeft.x, top: top + topLeft.y,
-          right: left + topLeft.x + box.width, bottom: top + topLeft.y + box.height });
+        drawn[k] = item;
+        boxes[4 * k] = left + topLeft.x;
+        boxes[4 * k + 1] = top + topLeft.y;
+        boxes[4 * k + 2] = left + topLeft.x + box.hitWidth;
+        boxes[4 * k + 3] = top + topLeft.y + box.hitHeight;
       }
       c.globalAlpha = 1;
       this.drawn = drawn;
+      this.boxes = boxes;
       // What is under a resting pointer may have changed with the drawing.
       if (this.pointer && !this.pointer.buttons) this.pointerMoved(this.pointer);
     },
@@ -238,12 +279,11 @@
     // The topmost interactive marker drawn under a container point, or null.
     markerAt: function (containerPoint) {
       var p = this.lmap.containerPointToLayerPoint(containerPoint);
+      var boxes = this.boxes;
       for (var i = this.drawn.length - 1; i >= 0; i--) {
-        var d = this.drawn[i];
-        if (p.x >= d.left && p.x < d.right && p.y >= d.top && p.y < d.bottom && this.has(d.marker) &&
-            (bool(d.marker.get('clickable'), true) || bool(d.marker.get('draggable'), false))) {
-          return d.marker;
-        }
+        if (p.x < boxes[4 * i] || p.x >= boxes[4 * i + 2] || p.y < boxes[4 * i + 1] || p.y >= boxes[4 * i + 3]) continue;
+        var marker = this.drawn[i];
+        if (this.has(marker) && (bool(marker.get('clickable'), true) || bool(marker.get('draggable'), false))) return marker;
       }
       return null;
     },
