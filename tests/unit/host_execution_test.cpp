@@ -294,6 +294,19 @@ TEST_F(HostExecutionTest, AStopAnswersEveryCallbackWhoseHandlerRan) {
   EXPECT_EQ(Answered.load(), Shared->HandlerRuns.load());
 }
 
+TEST_F(HostExecutionTest, AStopDoesNotWaitForAStalledWebServiceBeyondItsGrace) {
+  platform::TSettings Settings;
+  Settings.ShutdownGraceMs = 200;
+  Start(Settings);
+  std::future<THttpReply> Waiting = StallInNewSession();
+  WaitForStalls(1);
+  // The stalled request is broken off after the grace period: the handler goes
+  // on with its failure, and its answer still reaches the browser.
+  Server->Stop();
+  ASSERT_EQ(Waiting.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(Waiting.get().Status, 200);
+}
+
 TEST_F(HostExecutionTest, HealthAndHeadTouchNoSession) {
   Start();
   TTestBrowser Probe(Server->Port());
