@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "ThreadTime.h"
 #include "map/EventTable.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/IWApplication.h"
@@ -47,16 +47,17 @@ size_t RenderedBytes() {
 }
 
 // A new session each time (built and destroyed outside the timing); only its first
-// render is timed.
+// render is timed, in the thread's CPU time (as every figure here: the machine may
+// be busy with other work).
 void BM_FirstRenderNewSession(benchmark::State& State) {
   size_t Bytes = RenderedBytes();
   for (auto _ : State) {
     auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
-    auto Start = std::chrono::steady_clock::now();
+    double Start = bench::ThreadSeconds();
     std::string Html = RenderControl(*Application);
-    auto Stop = std::chrono::steady_clock::now();
+    double Stop = bench::ThreadSeconds();
     benchmark::DoNotOptimize(Html.data());
-    State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count());
+    State.SetIterationTime(Stop - Start);
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
   State.counters["bytes"] = static_cast<double>(Bytes);
@@ -69,15 +70,14 @@ void BM_RegisterCallBacksNewSession(benchmark::State& State) {
   for (auto _ : State) {
     auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
     TOrvista* Map = MapOf(*Application);
-    auto Start = std::chrono::steady_clock::now();
+    double Start = bench::ThreadSeconds();
     std::string Name;
     for (const auto& Entry : detail::kCallBacks) {
       Name.assign("MAP1.").append(Entry.Name);
       Application->RegisterCallBack(
           Name, [Map, Handler = Entry.Handler](TStrings* Params) { (Map->*Handler)(Params); });
     }
-    auto Stop = std::chrono::steady_clock::now();
-    State.SetIterationTime(std::chrono::duration<double>(Stop - Start).count());
+    State.SetIterationTime(bench::ThreadSeconds() - Start);
   }
 }
 BENCHMARK(BM_RegisterCallBacksNewSession)->UseManualTime();

@@ -5,11 +5,11 @@
 // anchor is a plain memcpy of the commands' bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ThreadTime.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/platform/IWApplication.h"
@@ -63,9 +63,9 @@ void BM_TilesLoadedMarkerCommands(benchmark::State& State) {
   double Seconds = 0;
   size_t Scripts = 0, ScriptBytes = 0;
   F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
-    auto Start = std::chrono::steady_clock::now();
+    double Start = bench::ThreadSeconds();
     F.Map->DoOnAsyncMapTilesLoad(Params);
-    Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    Seconds = bench::ThreadSeconds() - Start;
     const auto& Added = F.Application.CallBackResponse()->JavaScriptToExecute();
     Scripts = Added.size();
     ScriptBytes = 0;

@@ -15,9 +15,13 @@ const benchmarks = {};
 for (const name of ['map.json', 'markers.json', 'directions.json']) {
   for (const b of read(name)?.benchmarks ?? []) benchmarks[b.name] = b;
 }
+// CPU time of the benchmark's thread: for manually timed benchmarks the time they
+// measured (the thread's CPU time of the timed region), for the others Google
+// Benchmark's own CPU time, so that other work on a busy machine does not count.
 const ns = (name) => {
   const b = benchmarks[name];
-  return b ? b.real_time * unitNs[b.time_unit] : NaN;
+  if (!b) return NaN;
+  return (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
 };
 const counter = (name, key) => benchmarks[name]?.[key] ?? NaN;
 

@@ -40,6 +40,11 @@ inline bool ReadNumberSlowly(const unsigned char* Text, size_t Size, size_t& Pos
   return C < 32;
 }
 
+// Sums wrap around in 32 bits instead of overflowing (only hostile input gets there).
+inline int32_t AddWrapping(int32_t Sum, int32_t Delta) {
+  return static_cast<int32_t>(static_cast<uint32_t>(Sum) + static_cast<uint32_t>(Delta));
+}
+
 // High bit of each byte below 95: the characters that end a number.
 inline uint64_t NumberEnds(uint64_t Word) {
   // Exact for every byte: the sum of one byte cannot carry into the next.
@@ -92,11 +97,6 @@ inline bool ReadPointFast(const unsigned char* Text, size_t Size, size_t& Pos, i
   return true;
 }
 
-// Sums wrap around in 32 bits instead of overflowing (only hostile input gets there).
-inline int32_t AddWrapping(int32_t Sum, int32_t Delta) {
-  return static_cast<int32_t>(static_cast<uint32_t>(Sum) + static_cast<uint32_t>(Delta));
-}
-
 // The numbers that end in the text: every point takes two, so half of them bound
 // the points.
 size_t CountNumberEnds(std::string_view Encoded) {
@@ -111,12 +111,63 @@ size_t CountNumberEnds(std::string_view Encoded) {
   return Count;
 }
 
+// The ends of the numbers in the 64 characters at Text, one bit per character.
+inline uint64_t BlockEnds(const unsigned char* Text) {
+  // Gathers the high bits of a word's bytes into its top byte (no two products
+  // meet there), then the eight bytes of bits side by side.
+  constexpr uint64_t kGather = 0x0102040810204080ull;
+  uint64_t Ends = 0;
+  for (int W = 0; W < 8; ++W)
+    Ends |= (((NumberEnds(LoadWord(Text + 8 * W)) >> 7) * kGather) >> 56) << (8 * W);
+  return Ends;
+}
+
+// Decodes the complete points whose numbers end within the 64 characters at Pos and
+// are at most eight characters long; the text must have eight more characters
+// after the block, so that every number's word can be read whole. Returns the
+// position after the last point read (Pos when there is none). The ends are found
+// for the whole block first, so that each number's reading waits on nothing but
+// the bit mask.
+template <typename Sink>
+size_t DecodeBlock(const unsigned char* Text, size_t Pos, int32_t& Latitude, int32_t& Longitude,
+                   size_t& Count, Sink& Append) {
+  uint64_t Ends = BlockEnds(Text + Pos);
+  size_t Start = Pos;
+  for (;;) {
+    if (Ends == 0) break;
+    const uint64_t Rest = Ends & (Ends - 1);
+    if (Rest == 0) break;
+    const size_t LatEnd = Pos + static_cast<size_t>(std::countr_zero(Ends));
+    const size_t LngEnd = Pos + static_cast<size_t>(std::countr_zero(Rest));
+    const size_t LatLength = LatEnd + 1 - Start, LngLength = LngEnd - LatEnd;
+    if (LatLength > 8 || LngLength > 8) break;
+    Ends = Rest & (Rest - 1);
+    const int32_t DeltaLat =
+        ZigZag(PackGroups(LoadWord(Text + Start), static_cast<int>(LatLength)));
+    const int32_t DeltaLng =
+        ZigZag(PackGroups(LoadWord(Text + LatEnd + 1), static_cast<int>(LngLength)));
+    Start = LngEnd + 1;
+    Latitude = AddWrapping(Latitude, DeltaLat);
+    Longitude = AddWrapping(Longitude, DeltaLng);
+    Append(static_cast<double>(Latitude) / 100000.0, static_cast<double>(Longitude) / 100000.0);
+    ++Count;
+  }
+  return Start;
+}
+
 template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) {
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
   size_t Pos = 0, Count = 0;
   int32_t Latitude = 0, Longitude = 0, Delta = 0, DeltaLng = 0;
   while (Pos < Size) {
+    if (Pos + 72 <= Size) {
+      const size_t Next = DecodeBlock(Text, Pos, Latitude, Longitude, Count, Append);
+      if (Next != Pos) {
+        Pos = Next;
+        continue;
+      }
+    }
     if (ReadPointFast(Text, Size, Pos, Delta, DeltaLng)) {
       Latitude = AddWrapping(Latitude, Delta);
       Longitude = AddWrapping(Longitude, DeltaLng);
