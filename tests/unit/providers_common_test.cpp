@@ -9,6 +9,7 @@
 #include "fixtures/ProviderFixtures.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaGeocoding.h"
+#include "orvista/IWOrvistaReverseGeocoding.h"
 #include "orvista/platform/HttpClient.h"
 #include "services/providers/ModelBuilder.h"
 #include "services/providers/OsrmInstructions.h"
@@ -109,6 +110,70 @@ TEST(HttpPost, SendsTheBodyAndHeadersAndReadsTheAnswer) {
   EXPECT_EQ(R.Header("X-One"), "1");
   EXPECT_EQ(R.Header("User-Agent"), "Agent/1");
   EXPECT_FALSE(R.HasHeader("Expect"));
+}
+
+} // namespace
+} // namespace orvista
+
+namespace orvista {
+namespace {
+
+// Answers of the right syntax but with members of the wrong kind or missing, where
+// a reader could step into a value that is not there.
+TEST(ProviderAnswers, MembersOfTheWrongKindOrMissingReadAsAbsent) {
+  struct TCase {
+    const char* Provider;
+    const char* Body;
+    int Routes;
+  };
+  const TCase Cases[] = {
+      {"routes", R"({"routes":[{}]})", 1},
+      {"routes", R"({"routes":[{"legs":[{"steps":[{}, 5, "x", {"polyline":7}]}]}]})", 1},
+      {"routes", R"({"routes":[{"viewport":{"low":3},"polyline":[],"legs":{"a":1}}]})", 1},
+      {"routes", R"({"routes":[{"optimizedIntermediateWaypointIndex":[9,"a"],"legs":[{}]}]})", 1},
+      {"routes", R"({"routes":{"a":1},"geocodingResults":{"origin":7,"intermediates":[3]}})", 0},
+      {"routes", R"({"routes":[{"legs":[{"startLocation":{"latLng":"x"},"duration":17}]}]})", 1},
+      {"osrm", R"({"code":"Ok","routes":[{}]})", 1},
+      {"osrm",
+       R"({"code":"Ok","routes":[{"legs":[{"steps":[{},{"maneuver":5},{"maneuver":{"location":[1]}}]}]}]})",
+       1},
+      {"osrm", R"({"code":"Ok","routes":[{"legs":[{},{}]}],"waypoints":[{"location":"x"}]})", 1},
+      {"osrm", R"({"code":"Ok","routes":[{"geometry":5,"legs":7}],"waypoints":3})", 1},
+  };
+  for (const TCase& C : Cases) {
+    test::FixtureServer Server;
+    Server.Answer("/directions/v2:computeRoutes",
+                  test::FixtureResponse{200, "application/json", C.Body, {}});
+    Server.AnswerPrefix("/route/v1/", [&](const test::FixtureRequest&) {
+      return test::FixtureResponse{200, "application/json", C.Body, {}};
+    });
+    test::ScopedSettings Use([&](auto& S) {
+      S.DirectionsProvider = C.Provider;
+      S.DirectionsEndpoint = S.RoutesEndpoint = Server.BaseUrl();
+    });
+    TOrvista Map(nullptr);
+    TStringList WayPoints{"1,2"};
+    Map.GetDirections("1,1", "2,2", false, tmDriving, usMetric, lnDefault, false, false, false,
+                      &WayPoints, true);
+    EXPECT_EQ(Map.Directions()->Count(), C.Routes) << C.Body;
+  }
+
+  const char* Places[] = {R"([5])", R"([{"lat":[],"lon":{},"address":7}])", R"({"a":1})", R"("x")"};
+  for (const char* Body : Places) {
+    test::FixtureServer Server;
+    Server.Answer("/search", test::FixtureResponse{200, "application/json", Body, {}});
+    Server.Answer("/reverse", test::FixtureResponse{200, "application/json", Body, {}});
+    test::ScopedSettings Use([&](auto& S) {
+      S.GeocodingProvider = "nominatim";
+      S.GeocodingEndpoint = Server.BaseUrl();
+      S.GeocodingRequestsPerSecond = 0;
+    });
+    test::CapturedServiceLog Quiet;
+    TOrvistaGeocoding Forward(nullptr);
+    Forward.LaunchGeocoding();
+    TOrvistaReverseGeocoding Reverse(nullptr);
+    Reverse.LaunchReverseGeocoding();
+  }
 }
 
 } // namespace

@@ -175,13 +175,13 @@ TEST_F(RoutesTest, ReadsTheAnswerIntoTheModel) {
 
 TEST_F(RoutesTest, InstructionsAreEscapedHtmlOrPlainText) {
   Use();
-  Server.Answer(
-      "/directions/v2:computeRoutes",
-      FixtureResponse{200,
-                      "application/json",
-                      R"({"routes":[{"legs":[{"steps":[{"navigationInstruction":)"
-                      R"({"instructions":"Keep <left> at A & B"},"travelMode":"WALK"}]}]}]})",
-                      {}});
+  Server.Answer("/directions/v2:computeRoutes",
+                FixtureResponse{200,
+                                "application/json",
+                                R"({"routes":[{"legs":[{"steps":[{"navigationInstruction":)"
+                                R"({"instructions":"Keep <left> at A & B"},"travelMode":"WALK"},)"
+                                R"({"distanceMeters":1234,"staticDuration":"90s"}]}]}]})",
+                                {}});
   for (const bool Strip : {false, true}) {
     Get("a", "b", tmDriving, nullptr, false, false, Strip);
     const TStep* Step = Map.Directions()->GetItem(0)->Legs()->GetItem(0)->Steps()->GetItem(0);
@@ -191,6 +191,11 @@ TEST_F(RoutesTest, InstructionsAreEscapedHtmlOrPlainText) {
     EXPECT_EQ(Step->Distance(), 0);
     EXPECT_EQ(Step->DistanceText(), "");
     EXPECT_EQ(Step->TravelMode(), tmWalking);
+    // Values without their display texts get texts written here.
+    const TStep* Next = Map.Directions()->GetItem(0)->Legs()->GetItem(0)->Steps()->GetItem(1);
+    EXPECT_EQ(Next->DistanceText(), "1.2 km");
+    EXPECT_EQ(Next->Duration(), 90);
+    EXPECT_EQ(Next->DurationText(), "2 mins");
   }
 }
 

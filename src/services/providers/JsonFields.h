@@ -12,7 +12,35 @@ namespace orvista::services::json {
 
 using simdjson::dom::element;
 
+// An empty object, standing for a member that is absent: every lookup in it fails.
+// (A default-constructed element belongs to no document and must not be read.)
+// An empty object and an empty array, standing for members that are absent: every
+// lookup in them fails. (Default-constructed DOM values belong to no document and
+// must not be read.)
+struct TAbsentValues {
+  simdjson::dom::parser Parser;
+  element Object;
+  simdjson::dom::array Array;
+  TAbsentValues() {
+    simdjson::dom::array Both =
+        Parser.parse(std::string_view("[{},[]]")).get_array().value_unsafe();
+    Object = Both.at(0).value_unsafe();
+    Array = Both.at(1).get_array().value_unsafe();
+  }
+};
+
+inline const TAbsentValues& AbsentValues() {
+  static const TAbsentValues Values;
+  return Values;
+}
+
+inline element Absent() {
+  return AbsentValues().Object;
+}
+
+// The member Key of Object; false, with Out the absent value, when there is none.
 inline bool Member(element Object, std::string_view Key, element& Out) {
+  Out = Absent();
   if (!Object.is_object()) return false;
   auto Found = Object[Key];
   if (Found.error()) return false;
@@ -56,7 +84,9 @@ inline double Number(element Object, std::string_view Key, double Default = 0) {
   return Default;
 }
 
+// The array member Key of Object; false, with Out an empty array, when there is none.
 inline bool Array(element Object, std::string_view Key, simdjson::dom::array& Out) {
+  Out = AbsentValues().Array;
   element Value;
   if (!Member(Object, Key, Value) || !Value.is_array()) return false;
   Out = Value.get_array().value_unsafe();

@@ -109,6 +109,12 @@ std::string LocalizedText(json::element Parent, std::string_view Key) {
   return std::string(json::Text(Text, "text"));
 }
 
+// The service's display text; when it sent none for a value it did send, one
+// written here.
+std::string TextOr(std::string Given, double Value, std::string Written) {
+  return !Given.empty() || Value == 0 ? Given : Written;
+}
+
 // True when an address waypoint could not be geocoded (a non-zero status code).
 bool AnyPlaceNotFound(json::element Root) {
   json::element Results;
@@ -256,11 +262,12 @@ private:
       std::vector<std::string> Visited{Places.front()};
       for (json::element Index : Order) {
         double N = 0;
-        if (!json::NumberOf(Index, N) || N < 0 || N + 2 >= Places.size()) return;
+        if (!json::NumberOf(Index, N) || N < 0 || N + 2 >= Places.size()) break;
         Visited.push_back(Places[static_cast<size_t>(N) + 1]);
       }
       Visited.push_back(Places.back());
-      Places.swap(Visited);
+      // An order that does not name each place once is ignored.
+      if (Visited.size() == Places.size()) Places.swap(Visited);
     }
 
     simdjson::dom::array Legs;
@@ -271,9 +278,11 @@ private:
       const double Distance = json::Number(LegJson, "distanceMeters");
       const double Duration = Seconds(json::Text(LegJson, "duration"));
       Leg->SetDistance(RoundToInt32(Distance));
-      Leg->SetDistanceText(LocalizedText(LegJson, "distance"));
+      Leg->SetDistanceText(
+          TextOr(LocalizedText(LegJson, "distance"), Distance, DistanceText(Distance, Q.Units)));
       Leg->SetDuration(RoundToInt32(Duration));
-      Leg->SetDurationText(LocalizedText(LegJson, "duration"));
+      Leg->SetDurationText(
+          TextOr(LocalizedText(LegJson, "duration"), Duration, DurationText(Duration)));
       ReadLocation(LegJson, "startLocation", Leg->StartLocation());
       ReadLocation(LegJson, "endLocation", Leg->EndLocation());
       // The service returns no addresses: a place asked for by address keeps it.
@@ -296,10 +305,13 @@ private:
     const std::string_view Plain = json::Text(Navigation, "instructions");
     Step->SetInstructions(Q.StripHTML ? std::string(Plain) : EscapeHTML(Plain));
     const double Distance = json::Number(From, "distanceMeters");
+    const double Duration = Seconds(json::Text(From, "staticDuration"));
     Step->SetDistance(RoundToInt32(Distance));
-    Step->SetDistanceText(LocalizedText(From, "distance"));
-    Step->SetDuration(RoundToInt32(Seconds(json::Text(From, "staticDuration"))));
-    Step->SetDurationText(LocalizedText(From, "staticDuration"));
+    Step->SetDistanceText(
+        TextOr(LocalizedText(From, "distance"), Distance, DistanceText(Distance, Q.Units)));
+    Step->SetDuration(RoundToInt32(Duration));
+    Step->SetDurationText(
+        TextOr(LocalizedText(From, "staticDuration"), Duration, DurationText(Duration)));
     Step->SetTravelMode(TravelModeOf(json::Text(From, "travelMode"), Step->TravelMode()));
     ReadLocation(From, "startLocation", Step->StartLocation());
     ReadLocation(From, "endLocation", Step->EndLocation());
