@@ -5,6 +5,7 @@
 #include "platform/host/AnswerCompression.h"
 #include "platform/host/FormEncoding.h"
 #include "platform/host/StaticFiles.h"
+#include "platform/log/LogText.h"
 
 namespace orvista::platform::host {
 
@@ -47,7 +48,7 @@ bool IsFormEncoded(const THttpRequest& Request) {
 
 void ReportHandlerError(const TIWRequestResult& Result, std::string_view What) {
   std::fprintf(stderr, "orvista host: %.*s failed: %s\n", static_cast<int>(What.size()),
-               What.data(), Result.Error.c_str());
+               What.data(), LogText(Result.Error).c_str());
 }
 
 THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool IsNewSession,
@@ -78,7 +79,8 @@ void RenderPageJob(TSession& Session, const THttpRequest& Request, bool IsNewSes
     if (!PageId.empty()) Page = Application.RenderPage(PageId);
     if (!Page) Page = Application.RenderPage();
   } catch (const std::exception& Error) {
-    std::fprintf(stderr, "orvista host: rendering the page failed: %s\n", Error.what());
+    std::fprintf(stderr, "orvista host: rendering the page failed: %s\n",
+                 LogText(Error.what()).c_str());
   } catch (...) {
     std::fprintf(stderr, "orvista host: rendering the page failed\n");
   }
@@ -211,7 +213,8 @@ void TRequestRouter::ServePage(THttpRequest&& ARequest, const std::string& AClie
         return Respond(
             TextResponse(*Request, http::status::service_unavailable, "too many sessions"));
     } catch (const std::exception& Error) {
-      std::fprintf(stderr, "orvista host: building a session's form failed: %s\n", Error.what());
+      std::fprintf(stderr, "orvista host: building a session's form failed: %s\n",
+                   LogText(Error.what()).c_str());
     } catch (...) {
       std::fprintf(stderr, "orvista host: building a session's form failed\n");
     }

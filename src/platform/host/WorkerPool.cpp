@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/log/LogText.h"
+
 namespace orvista::platform::host {
 
 TWorkerPool::TWorkerPool(unsigned AThreads) {
@@ -52,7 +54,8 @@ void TWorkerPool::Work() {
     try {
       Job();
     } catch (const std::exception& Error) {
-      std::fprintf(stderr, "orvista host: a session job failed: %s\n", Error.what());
+      std::fprintf(stderr, "orvista host: a session job failed: %s\n",
+                   LogText(Error.what()).c_str());
     } catch (...) {
       std::fprintf(stderr, "orvista host: a session job failed\n");
     }
