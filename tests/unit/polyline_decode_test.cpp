@@ -188,7 +188,7 @@ std::vector<TPolylinePoint> ReferenceDecode(std::string_view Text) {
 TEST(PolylineDecode, EveryTextDecodesAsCharacterByCharacter) {
   std::mt19937 Random(11);
   // Texts of the format's alphabet with short and long numbers, and texts of any bytes.
-  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 40);
+  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 150);
   std::bernoulli_distribution Ending(0.4);
   for (int Round = 0; Round < 20000; ++Round) {
     std::string Text;

@@ -122,16 +122,27 @@ inline uint64_t BlockEnds(const unsigned char* Text) {
   return Ends;
 }
 
-// Decodes the complete points whose numbers end within the 64 characters at Pos and
-// are at most eight characters long; the text must have eight more characters
-// after the block, so that every number's word can be read whole. Returns the
+// Decodes the complete points whose numbers end within the (up to) 64 characters
+// at Pos, at least eight characters before the text's end so that every number's
+// word can be read whole, and are at most eight characters long. Returns the
 // position after the last point read (Pos when there is none). The ends are found
 // for the whole block first, so that each number's reading waits on nothing but
 // the bit mask.
 template <typename Sink>
-size_t DecodeBlock(const unsigned char* Text, size_t Pos, int32_t& Latitude, int32_t& Longitude,
-                   size_t& Count, Sink& Append) {
-  uint64_t Ends = BlockEnds(Text + Pos);
+size_t DecodeBlock(const unsigned char* Text, size_t Size, size_t Pos, int32_t& Latitude,
+                   int32_t& Longitude, size_t& Count, Sink& Append) {
+  const size_t Left = Size - Pos; // at least 16
+  uint64_t Ends;
+  if (Left >= 64) {
+    Ends = BlockEnds(Text + Pos);
+  } else {
+    unsigned char Block[64];
+    std::memset(Block, 0xFF, sizeof Block); // no number ends in the padding
+    std::memcpy(Block, Text + Pos, Left);
+    Ends = BlockEnds(Block);
+  }
+  // Only ends that leave eight characters to read from (the last of them inclusive).
+  if (Left - 7 < 64) Ends &= (uint64_t{1} << (Left - 7)) - 1;
   size_t Start = Pos;
   for (;;) {
     if (Ends == 0) break;
@@ -161,8 +172,8 @@ template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) 
   size_t Pos = 0, Count = 0;
   int32_t Latitude = 0, Longitude = 0, Delta = 0, DeltaLng = 0;
   while (Pos < Size) {
-    if (Pos + 72 <= Size) {
-      const size_t Next = DecodeBlock(Text, Pos, Latitude, Longitude, Count, Append);
+    if (Pos + 16 <= Size) {
+      const size_t Next = DecodeBlock(Text, Size, Pos, Latitude, Longitude, Count, Append);
       if (Next != Pos) {
         Pos = Next;
         continue;
