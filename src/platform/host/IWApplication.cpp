@@ -49,6 +49,18 @@ std::string DescribeCurrentException() {
 }
 
 const std::string GNoText;
+
+// The request's fields by name, each with the value of its first line.
+using TPostedFields = std::unordered_map<std::string_view, std::string_view>;
+TPostedFields IndexPostedFields(const TStrings& AParams) {
+  TPostedFields Posted;
+  for (int I = AParams.Count() - 1; I >= 0; --I) { // the first line of a name wins
+    std::string_view Line = AParams[I];
+    std::size_t Equals = Line.find('=');
+    if (Equals != std::string_view::npos) Posted[Line.substr(0, Equals)] = Line.substr(Equals + 1);
+  }
+  return Posted;
+}
 } // namespace
 
 // One page of the session (one browser tab): its form, its token and the
@@ -313,15 +325,7 @@ TIWRequestResult TIWApplication::RunCallBack(TPage& APage, TStringList& AParams)
     // listed twice is set once, and the posted fields are indexed once, so the
     // work stays linear in the size of the request.
     std::string_view Changed = ParamOrEmpty(AParams, IWFieldChanged);
-    std::unordered_map<std::string_view, std::string_view> Posted;
-    if (!Changed.empty()) {
-      for (int I = AParams.Count() - 1; I >= 0; --I) { // the first line of a name wins
-        std::string_view Line = AParams[I];
-        std::size_t Equals = Line.find('=');
-        if (Equals != std::string_view::npos)
-          Posted[Line.substr(0, Equals)] = Line.substr(Equals + 1);
-      }
-    }
+    TPostedFields Posted = Changed.empty() ? TPostedFields() : IndexPostedFields(AParams);
     std::unordered_set<std::string_view> Done;
     while (!Changed.empty()) {
       std::size_t Comma = Changed.find(',');
@@ -384,13 +388,7 @@ TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
   }
   try {
     // The posted fields are indexed once: linear in the size of the request.
-    std::unordered_map<std::string_view, std::string_view> Posted;
-    for (int I = AParams.Count() - 1; I >= 0; --I) {
-      std::string_view Line = AParams[I];
-      std::size_t Equals = Line.find('=');
-      if (Equals != std::string_view::npos)
-        Posted[Line.substr(0, Equals)] = Line.substr(Equals + 1);
-    }
+    TPostedFields Posted = IndexPostedFields(AParams);
     for (int I = 0; I < Form.ControlCount(); ++I) {
       TIWControl* Control = Form.Controls(I);
       auto Value = Posted.find(Control->HTMLName());
