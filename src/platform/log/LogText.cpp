@@ -2,38 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/text/UTF8Sequence.h"
+
 namespace orvista::platform {
 
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
-// The length of the well-formed UTF-8 sequence at Text[Pos] and its code point, or
-// 0 when the bytes there are not one.
-std::size_t SequenceAt(std::string_view Text, std::size_t Pos, unsigned long& Code) {
-  const auto* S = reinterpret_cast<const unsigned char*>(Text.data()) + Pos;
-  const std::size_t Left = Text.size() - Pos;
-  std::size_t Length;
-  unsigned long Min;
-  if (S[0] >= 0xC2 && S[0] <= 0xDF) {
-    Length = 2, Min = 0x80, Code = S[0] & 0x1F;
-  } else if (S[0] >= 0xE0 && S[0] <= 0xEF) {
-    Length = 3, Min = 0x800, Code = S[0] & 0x0F;
-  } else if (S[0] >= 0xF0 && S[0] <= 0xF4) {
-    Length = 4, Min = 0x10000, Code = S[0] & 0x07;
-  } else {
-    return 0;
-  }
-  if (Left < Length) return 0;
-  for (std::size_t I = 1; I < Length; ++I) {
-    if ((S[I] & 0xC0) != 0x80) return 0;
-    Code = (Code << 6) | (S[I] & 0x3F);
-  }
-  if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return 0;
-  return Length;
-}
-
 // Characters that a log viewer or terminal may take as layout or control.
-bool IsInvisibleControl(unsigned long Code) {
+bool IsInvisibleControl(char32_t Code) {
   return (Code >= 0x80 && Code <= 0x9F) || Code == 0x200E || Code == 0x200F ||
          (Code >= 0x2028 && Code <= 0x202E) || (Code >= 0x2066 && Code <= 0x2069);
 }
@@ -56,8 +33,9 @@ std::string Piece(std::string_view Text, std::size_t Pos, std::size_t& Used) {
   }
   if (C >= 0x20 && C < 0x7F) return std::string(1, static_cast<char>(C));
   if (C >= 0x80) {
-    unsigned long Code = 0;
-    if (std::size_t Length = SequenceAt(Text, Pos, Code)) {
+    char32_t Code = 0;
+    std::size_t Bad;
+    if (std::size_t Length = UTF8SequenceAt(Text, Pos, Code, Bad)) {
       Used = Length;
       if (!IsInvisibleControl(Code)) return std::string(Text.substr(Pos, Length));
       return {'\\',
