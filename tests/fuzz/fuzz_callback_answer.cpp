@@ -135,6 +135,30 @@ bool Unescape(std::string_view Script, std::string& Out) {
   return true;
 }
 
+// Text cut into pieces of the given lengths in UTF-16 units, as the host client
+// library cuts a run of scripts; false when the lengths do not fit the text.
+bool CutByLengths(std::string_view Text, std::string_view Lengths,
+                  std::vector<std::string>& Pieces) {
+  size_t Pos = 0;
+  while (!Lengths.empty()) {
+    size_t Comma = Lengths.find(',');
+    std::string_view Number = Lengths.substr(0, Comma);
+    Lengths = Comma == std::string_view::npos ? std::string_view() : Lengths.substr(Comma + 1);
+    size_t Units = std::stoul(std::string(Number)), Start = Pos;
+    while (Units > 0) {
+      if (Pos >= Text.size()) return false;
+      auto Lead = static_cast<unsigned char>(Text[Pos]);
+      size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+      size_t Taken = Length == 4 ? 2 : 1;
+      if (Taken > Units) return false; // a length may not split a surrogate pair
+      Units -= Taken;
+      Pos += Length;
+    }
+    Pieces.emplace_back(Text.substr(Start, Pos - Start));
+  }
+  return Pos == Text.size();
+}
+
 std::string NodeText(pugi::xml_node Node) {
   std::string Text;
   for (pugi::xml_node Part : Node.children())
@@ -149,35 +173,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string FreeText = Input.ConsumeRandomLengthString(256);
   std::vector<std::string> Scripts;
   Scripts.push_back("f(\"" + orvista::ScriptString(FreeText) + "\");");
-  while (Input.remaining_bytes() > 0 && Scripts.size() < 8)
+  // Up to 40 scripts: more than 16 go in runs, several to an element.
+  const size_t Count = Input.ConsumeIntegralInRange<size_t>(1, 40);
+  const std::string Error = Input.ConsumeRandomLengthString(64);
+  while (Input.remaining_bytes() > 0 && Scripts.size() < Count)
     Scripts.push_back(Input.ConsumeRandomLengthString(512));
 
   std::vector<std::unique_ptr<orvista::platform::TIWXMLTag>> Tags;
   Tags.push_back(orvista::platform::TIWXMLTag::CreateTag("control"));
   Tags.back()->AddStringParam("id", "MAP1");
   Tags.back()->AddStringParam("hint", Attribute);
-  const std::string Xml = orvista::platform::host::WriteCallBackResponse(Tags, Scripts);
+  const std::string Xml = orvista::platform::host::WriteCallBackResponse(Tags, Scripts, Error);
 
   pugi::xml_document Document;
-  if (!Document.load_buffer(Xml.data(), Xml.size(), pugi::parse_default, pugi::encoding_utf8))
+  if (!Document.load_buffer(Xml.data(), Xml.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                            pugi::encoding_utf8))
     std::abort();
   pugi::xml_node Response = Document.child("response");
   // Attribute values keep tab, CR and LF as references.
   if (Response.child("control").attribute("hint").value() != Expected(Attribute, false, false))
     std::abort();
-  size_t I = 0;
+  std::vector<std::string> Read;
   for (pugi::xml_node Execute : Response.children("execute")) {
-    if (I >= Scripts.size()) std::abort();
-    std::string_view Given = orvista::platform::host::UnwrapCData(Scripts[I]);
-    if (NodeText(Execute) != Expected(Given, false, true)) std::abort();
-    ++I;
+    if (pugi::xml_attribute Lengths = Execute.attribute("lengths")) {
+      if (!CutByLengths(NodeText(Execute), Lengths.value(), Read)) std::abort();
+    } else {
+      Read.push_back(NodeText(Execute));
+    }
   }
-  if (I != Scripts.size()) std::abort();
+  if (Read.size() != Scripts.size()) std::abort();
+  for (size_t I = 0; I < Scripts.size(); ++I)
+    if (Read[I] != Expected(orvista::platform::host::UnwrapCData(Scripts[I]), false, true))
+      std::abort();
+  // The error text is element content: HTML-style escaping drops its control
+  // characters, and what is left must read back.
+  std::string ErrorRead = Response.child("error").text().get(), ErrorKept;
+  for (char C : Error)
+    if (static_cast<unsigned char>(C) >= 0x20 || C == '\t' || C == '\n' || C == '\r')
+      ErrorKept += C;
+  if (ErrorRead != Expected(ErrorKept, false, true)) std::abort();
 
   // The free text itself: every character intact, control characters included;
   // only ill-formed UTF-8 is replaced.
-  std::string Script = NodeText(Response.child("execute")), Read;
-  if (!Unescape(std::string_view(Script).substr(3, Script.size() - 6), Read)) std::abort();
-  if (Read != Expected(FreeText, true, false)) std::abort();
+  const std::string& Script = Read[0];
+  std::string Text;
+  if (!Unescape(std::string_view(Script).substr(3, Script.size() - 6), Text)) std::abort();
+  if (Text != Expected(FreeText, true, false)) std::abort();
   return 0;
 }

@@ -67,13 +67,15 @@ std::vector<std::u16string> ScriptsAsRun(const std::string& Xml, std::size_t& El
 
 TEST(HostAnswer, ScriptsTravelInRunsAndAreCutApartAgainUnchanged) {
   // Text the lengths must count right: multi-byte and four-byte characters, line
-  // ends that the XML reader folds, a CDATA end inside and across two scripts,
-  // bytes that are no UTF-8 (sent as U+FFFD) and one script in a CDATA wrapper.
+  // ends that the XML reader folds (also across two scripts), a CDATA end inside and across two
+  // scripts, bytes that are no UTF-8 (sent as U+FFFD) and one script in a CDATA wrapper.
   const std::vector<std::pair<std::string, std::string>> Cases = {
       {"a();", "a();"},
       {"t(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\");",
        "t(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\");"},
       {"x();\r\ny();\rz();", "x();\ny();\nz();"},
+      {"cr();\r", "cr();\n"}, // a CR ending one script must not join the next one's LF
+      {"\nlf();", "\nlf();"},
       {"s(\"]]>\");", "s(\"]]>\");"},
       {"end(\"]]", "end(\"]]"},
       {">\");", ">\");"},

@@ -123,6 +123,17 @@ TEST(HostMarkup, CallBackResponseReplacesWhatXmlCannotHold) {
   EXPECT_EQ(I, Cases.size());
 }
 
+TEST(HostMarkup, ErrorTextQuotingPostedBytesStaysReadable) {
+  // A conversion error quotes the posted field: ill-formed UTF-8 and control
+  // characters in it cannot spoil the answer.
+  std::string Xml =
+      host::WriteCallBackResponse({}, {"a();"}, "'\xFF\x01<b>' is not a valid integer value");
+  pugi::xml_document Doc;
+  ASSERT_TRUE(Doc.load_buffer(Xml.data(), Xml.size())) << Xml;
+  EXPECT_EQ(std::string(Doc.child("response").child("error").text().get()),
+            "'\xEF\xBF\xBD<b>' is not a valid integer value");
+}
+
 TEST(HostMarkup, StartUpScriptCannotCloseItsScriptElement) {
   std::string Out;
   host::AppendScriptElementText(Out, "a = '</SCRIPT><!-- x'; b = 1 < 2;");

@@ -38,6 +38,25 @@ std::size_t ParsedLength(std::string_view XmlText) {
   return Length;
 }
 
+// Turns the line ends of Text from From on into what the XML reader makes of them
+// (CR LF and a lone CR become LF). In a run of scripts a CR that ends one script
+// would otherwise join an LF that starts the next into one line end, and the
+// lengths would no longer fit.
+void WriteLineEndsAsRead(std::string& Text, std::size_t From) {
+  std::size_t Read = Text.find('\r', From);
+  if (Read == std::string::npos) return;
+  std::size_t Write = Read;
+  for (; Read < Text.size(); ++Read) {
+    if (Text[Read] != '\r') {
+      Text[Write++] = Text[Read];
+      continue;
+    }
+    Text[Write++] = '\n';
+    if (Read + 1 < Text.size() && Text[Read + 1] == '\n') ++Read;
+  }
+  Text.resize(Write);
+}
+
 // Scripts [AFirst, ALast) in one <execute> element with their lengths.
 void AppendScriptRun(std::string& Out, const std::vector<std::string>& AScripts, std::size_t AFirst,
                      std::size_t ALast) {
@@ -46,6 +65,7 @@ void AppendScriptRun(std::string& Out, const std::vector<std::string>& AScripts,
   for (std::size_t I = AFirst; I < ALast; ++I) {
     std::size_t Start = Text.size();
     AppendXmlText(Text, UnwrapCData(AScripts[I]));
+    WriteLineEndsAsRead(Text, Start);
     if (I > AFirst) Lengths += ',';
     Lengths += std::to_string(ParsedLength(std::string_view(Text).substr(Start)));
   }
@@ -102,8 +122,12 @@ std::string WriteCallBackResponse(const std::vector<std::unique_ptr<TIWXMLTag>>&
     }
   }
   if (!AError.empty()) {
+    // The message may quote what a client posted: ill-formed UTF-8 there is
+    // replaced like everywhere else in the answer.
+    std::string Escaped;
+    AppendEscapedText(Escaped, AError);
     Out += "<error>";
-    AppendEscapedText(Out, AError);
+    AppendXmlText(Out, Escaped);
     Out += "</error>\n";
   }
   Out += "</response>\n";
