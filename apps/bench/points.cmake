@@ -1,6 +1,6 @@
 # Point sets: the native side of apps/bench/points-compare (build and viewport
 # queries beside supercluster) and the in-process benchmarks of the point layer.
 add_executable(points_compare_native ${CMAKE_CURRENT_LIST_DIR}/points_compare_native.cpp
-               ${CMAKE_SOURCE_DIR}/apps/common/PointSpread.cpp)
-target_include_directories(points_compare_native PRIVATE ${CMAKE_SOURCE_DIR}/apps/common)
+               ${PROJECT_SOURCE_DIR}/apps/common/PointSpread.cpp)
+target_include_directories(points_compare_native PRIVATE ${PROJECT_SOURCE_DIR}/apps/common)
 target_link_libraries(points_compare_native PRIVATE orvista)

@@ -115,6 +115,11 @@ struct TRefusal {
   std::function<THttpReply(TTestBrowser&, uint16_t)> Send;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const TRefusal& Case, std::ostream* Out) {
+  *Out << Case.What;
+}
+
 class HostRefusalTest : public HostTest, public ::testing::WithParamInterface<TRefusal> {};
 
 TEST_P(HostRefusalTest, IsRefusedAndChangesNothing) {

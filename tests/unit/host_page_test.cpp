@@ -1,4 +1,5 @@
 // The page, the session cookie and limits, and static files, over real HTTP.
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -84,6 +85,10 @@ struct TFileCase {
   const char* ContentType; // when served
 };
 
+void PrintTo(const TFileCase& Case, std::ostream* Out) {
+  *Out << Case.Target;
+}
+
 class HostStaticTest : public HostTest, public ::testing::WithParamInterface<TFileCase> {};
 
 TEST_P(HostStaticTest, ServesOnlyFilesInsideTheirFolder) {
@@ -111,7 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         TFileCase{"/maps/..%2f..%2foutside.txt", 404, ""},
         TFileCase{"/leaflet/../web/host.js", 404, ""},
         TFileCase{"/leaflet/%2e%2e/outside.txt", 404, ""}, TFileCase{"/.hidden", 404, ""},
-        TFileCase{"//etc/passwd", 404, ""}, TFileCase{"/maps%00/api/js", 404, ""}));
+        TFileCase{"//etc/passwd", 404, ""}, TFileCase{"/maps%00/api/js", 404, ""}),
+    // "3_leaflet_leaflet_js": the index keeps names unique where targets differ only
+    // in punctuation.
+    [](const ::testing::TestParamInfo<TFileCase>& Info) {
+      std::string Name = std::to_string(Info.index);
+      for (const char* P = Info.param.Target; *P; ++P)
+        Name += std::isalnum(static_cast<unsigned char>(*P)) ? *P : '_';
+      return Name;
+    });
 
 } // namespace
 } // namespace orvista::test

@@ -139,6 +139,10 @@ struct ForeignControlCase {
   std::function<bool(const TControlsOptions&)> Stored;
 };
 
+void PrintTo(const ForeignControlCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
 class ControlsOnForeignControl : public ::testing::TestWithParam<ForeignControlCase> {};
 
 TEST_P(ControlsOnForeignControl, StoresThenFailsWithInvalidCast) {

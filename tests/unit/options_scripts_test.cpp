@@ -331,6 +331,10 @@ const std::vector<ScriptCase>& ViewCommandCases() {
   return Cases;
 }
 
+void PrintTo(const ScriptCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
 class OptionScripts : public ::testing::TestWithParam<std::tuple<ScriptCase, char>> {};
 
 TEST_P(OptionScripts, SendsExactlyTheseScriptsInOrder) {

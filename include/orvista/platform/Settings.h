@@ -69,7 +69,9 @@ struct TSettings {
   std::size_t MaxBodyBytes = 1 << 20;    // ORVISTA_MAX_BODY_BYTES
   std::size_t MaxHeaderBytes = 16 << 10; // ORVISTA_MAX_HEADER_BYTES
 
-  std::string WebDir; // ORVISTA_WEB_DIR; default: the source tree's web/
+  // ORVISTA_WEB_DIR; "" serves the web files compiled into the library, a folder
+  // serves that folder's files instead (while working on them).
+  std::string WebDir;
   std::string LeafletDir = "/usr/share/javascript/leaflet"; // ORVISTA_LEAFLET_DIR
   // Tiles of the local maps engine: an {z}/{x}/{y} template (optionally {s}) for the
   // road map (ORVISTA_TILE_URL; "" = no tiles), optional templates for the other map

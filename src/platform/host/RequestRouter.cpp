@@ -110,7 +110,8 @@ std::string SessionIdFromCookies(std::string_view ACookieHeader) {
 TRequestRouter::TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool,
                                TRouterOptions AOptions)
     : FSessions(ASessions), FPool(APool), FOptions(std::move(AOptions)),
-      FNewSessions(FOptions.NewSessionsPerMinute) {}
+      FNewSessions(FOptions.NewSessionsPerMinute),
+      FStaticFiles(FOptions.WebDir, FOptions.LeafletDir) {}
 
 THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::status AStatus,
                                            std::string_view AText) {
@@ -170,20 +171,23 @@ void TRequestRouter::Route(THttpRequest&& ARequest, const std::string& APeerAddr
 
 void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view APath,
                                TRespond& ARespond) {
-  constexpr std::string_view LeafletPrefix = "/leaflet/";
-  std::optional<std::filesystem::path> File =
-      APath.starts_with(LeafletPrefix)
-          ? ResolveStaticPath(FOptions.LeafletDir, APath.substr(LeafletPrefix.size() - 1))
-          : ResolveStaticPath(FOptions.WebDir, APath);
-  std::optional<std::string> Content;
-  if (File) Content = ReadWholeFile(*File);
-  if (!Content) return ARespond(TextResponse(ARequest, http::status::not_found, "not found"));
-  THttpResponse Response(http::status::ok, ARequest.version());
-  Response.set(http::field::content_type, std::string(ContentTypeFor(*File)));
+  std::optional<TStaticAnswer> Answer =
+      FStaticFiles.Find({APath, ToStd(ARequest[http::field::if_none_match]),
+                         ToStd(ARequest[http::field::if_modified_since]),
+                         ToStd(ARequest[http::field::accept_encoding])});
+  if (!Answer) return ARespond(TextResponse(ARequest, http::status::not_found, "not found"));
+  THttpResponse Response(Answer->NotModified ? http::status::not_modified : http::status::ok,
+                         ARequest.version());
+  if (!Answer->NotModified)
+    Response.set(http::field::content_type, std::string(Answer->ContentType));
   Response.set("X-Content-Type-Options", "nosniff");
   Response.set(http::field::cache_control, "no-cache");
+  Response.set(http::field::etag, Answer->ETag);
+  Response.set(http::field::last_modified, Answer->LastModified);
+  if (Answer->VaryAcceptEncoding) Response.set(http::field::vary, "Accept-Encoding");
+  if (Answer->Gzipped && !Answer->NotModified) Response.set(http::field::content_encoding, "gzip");
   Response.keep_alive(ARequest.keep_alive());
-  Response.body() = std::move(*Content);
+  if (Answer->Body) Response.body() = *Answer->Body;
   Response.prepare_payload();
   if (ARequest.method() == http::verb::head) Response.body().clear();
   ARespond(std::move(Response));

@@ -12,6 +12,7 @@
 
 #include "platform/host/NewSessionLimiter.h"
 #include "platform/host/SessionStore.h"
+#include "platform/host/StaticFiles.h"
 
 namespace orvista::platform::host {
 
@@ -50,6 +51,7 @@ private:
   TWorkerPool& FPool;
   TRouterOptions FOptions;
   TNewSessionLimiter FNewSessions;
+  TStaticFiles FStaticFiles;
 };
 
 // The session id that the request's Cookie header carries, or "".

@@ -26,7 +26,6 @@ template <typename Number> void ReadNumber(const char* Name, Number& Target) {
 
 TSettings SettingsFromEnvironment() {
   TSettings S;
-  S.WebDir = std::string(ORVISTA_SOURCE_DIR) + "/web";
   ReadText("ORVISTA_MAPS_ENDPOINT", S.MapsEndpoint);
   ReadText("ORVISTA_MAPS_API_KEY", S.MapsApiKey);
   ReadText("ORVISTA_DIRECTIONS_ENDPOINT", S.DirectionsEndpoint);

@@ -16,7 +16,7 @@
   function ensureLeaflet() {
     L = window.L;
     if (!L || !L.Map) {
-      throw new Error('Orvista maps engine: Leaflet is not loaded (expected at ' + leafletBase + 'leaflet.js)');
+      throw new Error('Orvista maps engine: Leaflet is not loaded (expected at ' + leafletBase + 'leaflet.min.js)');
     }
     if (GridBackground) return;
     L.Icon.Default.prototype.options.imagePath = leafletBase + 'images/';
