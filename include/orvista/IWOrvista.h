@@ -41,6 +41,7 @@ class TMapPolygon;
 class TPolygons;
 class TDirections;
 class TControlsOptions;
+class TMapPointLayers;
 
 // ---- Event types ----
 
@@ -91,6 +92,11 @@ using TIWAsyncMapZoomChange =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t NewLevel)>;
 using TIWAsyncMapTypeChange =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t NewMapType)>;
+// A click on a single point of a point layer: the layer's index and the point's
+// user id and position as the point set holds them.
+using TIWAsyncPointClick =
+    std::function<void(TObject* Sender, TStrings* EventParams, int32_t LayerIndex, uint32_t UserId,
+                       double Latitude, double Longitude)>;
 
 // ---- Option objects ----
 
@@ -355,6 +361,8 @@ public:
   TControlsOptions* ControlsOptions() const { return FControlsOptions.get(); }
   TWeatherOptions* WeatherOptions() const { return FWeatherOptions.get(); }
   TScriptEvents* ClientEvents() const { return FClientEvents.get(); }
+  // Layers of server-side point sets (IWOrvistaPointLayers.h); none by default.
+  TMapPointLayers* PointLayers() const { return FPointLayers.get(); }
   // Writing an object property copies the given object's settings into the owned
   // one (option objects field by field, collections item by item, script lists
   // line by line); the owned object stays the same.
@@ -420,6 +428,7 @@ public:
   TIWAsyncPositionMap OnAsyncMapMouseMove;
   TIWAsyncPositionMap OnAsyncMapMouseEnter;
   TIWAsyncPositionMap OnAsyncMapMouseExit;
+  TIWAsyncPointClick OnAsyncPointClick;
 
   // -- Host operations --
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWBaseHTMLComponentContext* AContext) override;
@@ -534,6 +543,10 @@ public:
   void DoOnAsyncMapMouseEnter(TStrings* EventParams);
   void DoOnAsyncMapMouseExit(TStrings* EventParams);
   void DoOnAsyncZAverError(TStrings* EventParams);
+  // Registered only while the control has point layers: the page's viewport,
+  // answered with each layer's update, and a click on one of their points.
+  void DoOnAsyncPointLayerView(TStrings* EventParams);
+  void DoOnAsyncPointClick(TStrings* EventParams);
 
 private:
   // The bridge script and filled template that the control rendered last, shared
@@ -573,6 +586,7 @@ private:
   std::unique_ptr<TMarkers> FMarkers;
   std::unique_ptr<TPolylines> FPolylines;
   std::unique_ptr<TPolygons> FPolygons;
+  std::unique_ptr<TMapPointLayers> FPointLayers;
 };
 
 } // namespace orvista

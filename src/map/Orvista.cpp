@@ -5,6 +5,7 @@
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaMarkers.h"
+#include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/IWOrvistaPolygons.h"
 #include "orvista/IWOrvistaPolylines.h"
 
@@ -25,6 +26,7 @@ TOrvista::TOrvista(TComponent* AOwner)
   FMarkers = std::make_unique<TMarkers>(this);
   FPolylines = std::make_unique<TPolylines>(this);
   FPolygons = std::make_unique<TPolygons>(this);
+  FPointLayers = std::make_unique<TMapPointLayers>(this);
   SetWidth(100);
   SetHeight(100);
   SetWidth(400);
@@ -35,6 +37,7 @@ TOrvista::TOrvista(TComponent* AOwner)
 
 TOrvista::~TOrvista() {
   FDestroying = true;
+  FPointLayers.reset();
   FMarkers.reset();
   FPolylines.reset();
   FPolygons.reset();

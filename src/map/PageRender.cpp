@@ -7,8 +7,10 @@
 #include "map/RenderCache.h"
 #include "map/StateRecord.h"
 #include "orvista/IWOrvistaControls.h"
+#include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/platform/IWForm.h"
 #include "orvista/platform/Settings.h"
+#include "overlays/points/PointLayerScript.h"
 
 namespace orvista {
 
@@ -264,8 +266,10 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   // registered at the last render (no registration happened since), they are
   // already exactly in place.
   TRenderCache& Cache = *FRenderCache;
+  const bool HasPointLayers = FPointLayers->Count() > 0;
   if (Cache.CallBackSession != Application->Serial() || Cache.CallBackName != H ||
-      Cache.CallBackRegistrations != Application->CallBackRegistrations()) {
+      Cache.CallBackRegistrations != Application->CallBackRegistrations() ||
+      Cache.PointCallBacks != HasPointLayers) {
     std::string Name;
     for (size_t Index = 0; Index < detail::kCallBacks.size(); ++Index) {
       Name.assign(H).append(".").append(detail::kCallBacks[Index].Name);
@@ -275,11 +279,19 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
         (this->*detail::kCallBacks[Index].Handler)(EventParams);
       });
     }
+    if (HasPointLayers) {
+      Application->RegisterCallBack(H + ".DoOnAsyncPointLayerView",
+                                    [this](TStrings* P) { DoOnAsyncPointLayerView(P); });
+      Application->RegisterCallBack(H + ".DoOnAsyncPointClick",
+                                    [this](TStrings* P) { DoOnAsyncPointClick(P); });
+    }
+    Cache.PointCallBacks = HasPointLayers;
     Cache.CallBackSession = Application->Serial();
     Cache.CallBackName = H;
     Cache.CallBackRegistrations = Application->CallBackRegistrations();
   }
   AContext->AddToInitProc(H + "initializeZAver();\r");
+  if (HasPointLayers) AContext->AddToInitProc(detail::PointLayerAttachScript(*this));
 
   auto Span = TIWHTMLTag::CreateTag("SPAN");
   TIWHTMLTag* Input = Span->AddTag("INPUT");
@@ -289,6 +301,17 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   Input->AddStringParam("VALUE", InitialStateRecord());
   Span->AddRawText(FilledTemplate());
   Span->AddRawText(EnclosedBridgeScript());
+  if (HasPointLayers) {
+    // The local engine loads the drawing module itself; beside another maps API
+    // the page loads it from the host.
+    if (!platform::Settings()->MapsEndpoint.empty())
+      Span->AddRawText(std::string("<script src=\"") + std::string(detail::kPointLayerModule) +
+                       "\"></script>");
+    for (int Index = 0; Index < FPointLayers->Count(); ++Index) {
+      FPointLayers->GetItem(Index)->FHeld.clear(); // a new page holds nothing yet
+      FPointLayers->GetItem(Index)->FUpdateNumber = 0;
+    }
+  }
   bLaunchFinish = false;
   return Span;
 }

@@ -18,6 +18,7 @@ struct TOrvista::TRenderCache {
   uint64_t CallBackSession = 0;
   std::string CallBackName;
   uint64_t CallBackRegistrations = 0;
+  bool PointCallBacks = false; // whether the point layers' two were registered too
 
   detail::TSharedTextPtr Template; // the filled template
   detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"

@@ -1,0 +1,120 @@
+// Point layers of the map control: each shows one shared point set. The points stay
+// on the server; on every viewport change that the browser reports, the layer sends
+// only the clusters and points inside the viewport (plus a margin), as what to add
+// and what to remove relative to what the page already holds, and the page draws
+// them on a canvas. With no layer, the page and its scripts are exactly as without
+// this feature.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvista/IWOrvistaCommon.h"
+#include "orvista/IWOrvistaPointSet.h"
+#include "orvista/platform/Classes.h"
+
+namespace orvista {
+
+using platform::TCollection;
+using platform::TCollectionItem;
+using platform::TOwnedCollection;
+
+class TOrvista;
+
+// One point layer. Its point set must be built; a layer without one shows nothing.
+class TMapPointLayer : public TCollectionItem {
+public:
+  explicit TMapPointLayer(TCollection* Collection);
+  ~TMapPointLayer() override;
+  std::string ClassName() const override { return "TMapPointLayer"; }
+
+  const std::shared_ptr<const TMapPointSet>& PointSet() const { return FPointSet; }
+  // Throws EAssertionFailed for a set that is not built, or one built with another
+  // cluster radius or maximum clustering zoom than the layer's.
+  void SetPointSet(std::shared_ptr<const TMapPointSet> Value);
+
+  // The clustering the layer shows: these are the options its point set is built
+  // with (TMapPointLayers::Add takes them from the set). Changing them on a layer
+  // that has a set built otherwise throws EAssertionFailed.
+  int32_t ClusterRadius() const { return FClusterRadius; }
+  void SetClusterRadius(int32_t Value);
+  int32_t MaxClusterZoom() const { return FMaxClusterZoom; }
+  void SetMaxClusterZoom(int32_t Value);
+
+  // Single points: fill, outline and radius in pixels; a point whose style index
+  // has an entry in StyleColors is filled with that colour instead.
+  TColor PointColor() const { return FPointColor; }
+  void SetPointColor(TColor Value) { FPointColor = Value; }
+  TColor PointBorderColor() const { return FPointBorderColor; }
+  void SetPointBorderColor(TColor Value) { FPointBorderColor = Value; }
+  int32_t PointRadius() const { return FPointRadius; }
+  void SetPointRadius(int32_t Value) { FPointRadius = Value; }
+  const std::vector<TColor>& StyleColors() const { return FStyleColors; }
+  void SetStyleColors(std::vector<TColor> Value) { FStyleColors = std::move(Value); }
+  // Clusters: a disc of this colour with its count written in the text colour.
+  TColor ClusterColor() const { return FClusterColor; }
+  void SetClusterColor(TColor Value) { FClusterColor = Value; }
+  TColor ClusterTextColor() const { return FClusterTextColor; }
+  void SetClusterTextColor(TColor Value) { FClusterTextColor = Value; }
+
+  // The margin around the viewport that an answer also covers, as a share of the
+  // viewport's width and height on each side; and the most elements one answer
+  // holds (the margin goes first, then what lies farthest from the centre).
+  double Margin() const { return FMargin; }
+  void SetMargin(double Value) { FMargin = Value; }
+  int32_t MaxElements() const { return FMaxElements; }
+  void SetMaxElements(int32_t Value) { FMaxElements = Value; }
+
+  // Settings only (the set is shared, the page's view state is not copied).
+  void Assign(const TPersistent* Source) override;
+
+  // What the page holds of this layer: the keys of its elements, ascending, and
+  // the number of the last update sent. Kept per control, so per session.
+  const std::vector<uint64_t>& HeldKeys() const { return FHeld; }
+  uint32_t UpdateNumber() const { return FUpdateNumber; }
+  // Bytes of this layer's own per-page state (the set is shared and not counted).
+  size_t ViewStateBytes() const;
+
+private:
+  friend class TOrvista;
+  friend class TMapPointLayers;
+  std::shared_ptr<const TMapPointSet> FPointSet;
+  int32_t FClusterRadius = 60;
+  int32_t FMaxClusterZoom = 16;
+  TColor FPointColor = 0xD9701E;
+  TColor FPointBorderColor = 0xFFFFFF;
+  int32_t FPointRadius = 5;
+  std::vector<TColor> FStyleColors;
+  TColor FClusterColor = 0x288CF2;
+  TColor FClusterTextColor = 0xFFFFFF;
+  double FMargin = 0.25;
+  int32_t FMaxElements = 1500;
+  std::vector<uint64_t> FHeld;
+  uint32_t FUpdateNumber = 0;
+};
+
+// The map control's point layers, drawn in index order (the last on top).
+class TMapPointLayers : public TOwnedCollection {
+public:
+  explicit TMapPointLayers(TOrvista* AOrvista);
+  std::string ClassName() const override { return "TMapPointLayers"; }
+
+  TMapPointLayer* Add() { return static_cast<TMapPointLayer*>(TCollection::Add()); }
+  // A layer showing the set, with the set's cluster radius and maximum zoom.
+  TMapPointLayer* Add(std::shared_ptr<const TMapPointSet> Set);
+  TMapPointLayer* GetItem(int Index) const { return static_cast<TMapPointLayer*>(Items(Index)); }
+
+  TOrvista* Orvista() const { return FOrvista; }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TMapPointLayer>(this);
+  }
+
+private:
+  TOrvista* FOrvista;
+};
+
+} // namespace orvista
