@@ -3,8 +3,9 @@
 //   dense groups of 40 points on a 3 x 3 grid 0.15 degrees apart (one cluster each
 //   at zoom 10, splitting further in), five lone points with user ids 9001..9005, and
 //   a scatter of 3000 points over France away from Paris; every event is logged.
-// "points-dense": one layer of 200,000 points over a city and its country, for the
-//   answer-to-frame and panning figures.
+// "points-dense": one layer of 200,000 points over a city and its country, clustered
+//   with a 10-pixel radius so that the first answer at zoom 12 holds the layer's
+//   1,500 elements: the answer-to-frame and panning figures of the browser benchmark.
 #include <cmath>
 
 #include "Scenario.h"
@@ -56,7 +57,7 @@ std::shared_ptr<const TMapPointSet> Dense() {
       double R = Spread * std::sqrt(Random()), A = Random() * 6.283185307179586;
       Set.Add(48.85904 + R * std::sin(A) * 0.7, 2.294297 + R * std::cos(A), I);
     }
-    Set.Build();
+    Set.Build({10, 16, 256});
     return std::make_shared<const TMapPointSet>(std::move(Set));
   }();
   return Shared;

@@ -121,9 +121,9 @@
       lastFrameAt: control.lastFrameAt,
       lastDrawMs: control.lastDrawMs,
       layers: control.layers.map(function (layer) {
-        var elements = [];
+        var elements = [], view = viewGeometry(control);
         layer.elements.forEach(function (e) {
-          var at = screenPosition(control, e);
+          var at = screenPosition(view, e);
           elements.push({ key: e.key, lat: e.lat, lng: e.lng, count: e.count, x: at && at.x, y: at && at.y });
         });
         return { number: layer.number, points: layer.points, clusters: layer.clusters,
@@ -205,11 +205,11 @@
 
   function hitTest(control, event) {
     var rect = control.map.getDiv().getBoundingClientRect();
-    var x = event.clientX - rect.left, y = event.clientY - rect.top;
+    var x = event.clientX - rect.left, y = event.clientY - rect.top, view = viewGeometry(control);
     for (var i = control.layers.length - 1; i >= 0; i--) {
       var layer = control.layers[i], best = null, bestDistance = Infinity;
       layer.elements.forEach(function (e) {
-        var at = screenPosition(control, e);
+        var at = screenPosition(view, e);
         if (!at) return;
         var radius = (e.count > 1 ? clusterRadius(e.count) : layer.settings.pointRadius) + 2;
         var d = (at.x - x) * (at.x - x) + (at.y - y) * (at.y - y);
@@ -237,8 +237,7 @@
 
   // Where the element stands in the map's container, in pixels, on the copy of the
   // world nearest the centre.
-  function screenPosition(control, e) {
-    var view = viewGeometry(control);
+  function screenPosition(view, e) {
     if (!view) return null;
     var dx = e.mx - view.cx;
     dx -= Math.round(dx);
@@ -303,7 +302,7 @@
     var settings = layer.settings, margin = 30;
     var byColour = new Map(), clusters = [];
     layer.elements.forEach(function (e) {
-      var at = screenPosition(control, e);
+      var at = screenPosition(view, e);
       if (at.x < -margin || at.y < -margin || at.x > view.width + margin || at.y > view.height + margin) return;
       if (e.count > 1) {
         clusters.push([e, at]);
@@ -327,24 +326,32 @@
       g.fill();
       g.stroke();
     });
+    // Clusters by size, each size's halos and discs as one path, then the counts.
+    var bySize = new Map();
+    clusters.forEach(function (pair) {
+      var r = clusterRadius(pair[0].count), list = bySize.get(r);
+      if (!list) bySize.set(r, list = []);
+      list.push(pair);
+    });
+    g.fillStyle = settings.clusterColor;
+    [[0.35, 4], [0.9, 0]].forEach(function (pass) {
+      g.globalAlpha = pass[0];
+      bySize.forEach(function (list, r) {
+        g.beginPath();
+        for (var i = 0; i < list.length; i++) {
+          var at = list[i][1];
+          g.moveTo(at.x + r + pass[1], at.y);
+          g.arc(at.x, at.y, r + pass[1], 0, 2 * Math.PI);
+        }
+        g.fill();
+      });
+    });
+    g.globalAlpha = 1;
     g.font = 'bold 12px sans-serif';
     g.textAlign = 'center';
     g.textBaseline = 'middle';
-    clusters.forEach(function (pair) {
-      var e = pair[0], at = pair[1], r = clusterRadius(e.count);
-      g.globalAlpha = 0.35;
-      g.fillStyle = settings.clusterColor;
-      g.beginPath();
-      g.arc(at.x, at.y, r + 4, 0, 2 * Math.PI);
-      g.fill();
-      g.globalAlpha = 0.9;
-      g.beginPath();
-      g.arc(at.x, at.y, r, 0, 2 * Math.PI);
-      g.fill();
-      g.globalAlpha = 1;
-      g.fillStyle = settings.clusterTextColor;
-      g.fillText(countText(e.count), at.x, at.y);
-    });
+    g.fillStyle = settings.clusterTextColor;
+    clusters.forEach(function (pair) { g.fillText(countText(pair[0].count), pair[1].x, pair[1].y); });
   }
 
   global.OVPointLayers = { attach: attach, update: update, done: done, state: state };
