@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "DemoControls.h"
+#include "DemoPoints.h"
 #include "EventTap.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaControls.h"
@@ -207,6 +208,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
       *Map, [Log](std::string_view Event, std::initializer_list<apps::TEventField> Fields) {
         Log->Add(Describe(Event, Fields));
       });
+  AddDemoPoints(*Map, [Log](const std::string& Line) { Log->Add(Line); });
   auto LogClick = Map->OnAsyncMapClick;
   Map->OnAsyncMapClick = [State, LogClick](TObject* Sender, TStrings* Params, double Lat,
                                            double Lon, int32_t X, int32_t Y, TMouseButton B) {

@@ -1,18 +1,22 @@
-// orvista-demo [--port N]
+// orvista-demo [--port N] [--points [COUNT]]
 // Serves the demo page on the loopback address (port 8080 unless told otherwise)
-// and prints the address to open; stops on Ctrl-C.
+// and prints the address to open; stops on Ctrl-C. --points adds a layer of COUNT
+// generated points (1,000,000 unless told otherwise), built in the background: pages
+// opened once it is ready show it.
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "CommandLine.h"
 #include "DemoPage.h"
+#include "DemoPoints.h"
 #include "ServeUntilSignal.h"
 
 using namespace orvista::platform;
 
 int main(int Argc, char** Argv) {
   TSettings Options = *Settings();
+  unsigned Points = 0;
   for (int I = 1; I < Argc; ++I) {
     if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {
       std::optional<uint16_t> Port = apps::ParsePort(Argv[++I], true);
@@ -22,13 +26,30 @@ int main(int Argc, char** Argv) {
         return 2;
       }
       Options.HostPort = *Port;
+    } else if (std::strcmp(Argv[I], "--points") == 0) {
+      Points = 1000000;
+      if (I + 1 < Argc && Argv[I + 1][0] != '-') {
+        std::optional<unsigned> Given = apps::ParseCount(Argv[++I], 50000000);
+        if (!Given) {
+          std::cerr << "orvista-demo: --points wants a count from 1 to 50000000, not '" << Argv[I]
+                    << "'\n";
+          return 2;
+        }
+        Points = *Given;
+      }
     } else {
-      std::cerr << "usage: orvista-demo [--port N]\n";
+      std::cerr << "usage: orvista-demo [--port N] [--points [COUNT]]\n";
       return 2;
     }
   }
 
-  return apps::ServeUntilSignal(demo::BuildDemoPage, {Options}, [](const std::string& Url) {
+  return apps::ServeUntilSignal(demo::BuildDemoPage, {Options}, [Points](const std::string& Url) {
     std::cout << "Orvista demo: open " << Url << " in a browser (Ctrl-C stops it)" << std::endl;
+    // After the address line, which the tests read first.
+    if (Points > 0)
+      demo::StartDemoPoints(Points, [](size_t Count, double Seconds) {
+        std::cout << "Orvista demo: " << Count << " points ready after " << Seconds
+                  << " s; pages opened from now on show them" << std::endl;
+      });
   });
 }

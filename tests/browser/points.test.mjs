@@ -1,10 +1,12 @@
 // Point layers in a real browser: the server answers each viewport with the clusters
 // and points it shows, the page draws them on its canvas, a click on a cluster zooms
 // in and splits it, a click on a point reaches the server with the point's id, and
-// panning sends only what changed.
+// panning sends only what changed; the demo's switch shows generated points.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './support/chromium.mjs';
+import path from 'node:path';
+import { launchBrowser, openPage } from './support/chromium.mjs';
+import { buildDir, startHost } from './support/host.mjs';
 import { withMapPage, callbacksSettled } from './support/maphost.mjs';
 
 let browser;
@@ -124,4 +126,30 @@ test('panning adds and removes only what changed', async () => {
     }
     assert.equal(bodies.length, 3, 'one viewport request per pan');
   });
+});
+
+test('the demo with --points shows a world of clusters that a click opens up', async () => {
+  const host = await startHost(path.join(buildDir(), 'apps/demo/orvista-demo'), ['--port', '0', '--points', '200000']);
+  try {
+    await host.waitForLine((line) => line.includes('points ready'), 60000);
+    const page = await openPage(browser, host.url.match(/http:\/\/\S+/)[0]);
+    try {
+      const first = await updatedAfter(page, 0);
+      const clusters = first.elements.filter((e) => e.count > 1 && visible(e));
+      assert.ok(clusters.length >= 10, `clusters over the world (${clusters.length})`);
+      const total = first.elements.reduce((n, e) => n + e.count, 0);
+      assert.ok(total > 150000 && total <= 200000, `the world's points (${total})`);
+      const biggest = clusters.sort((a, b) => b.count - a.count)[0];
+      const target = await clientPoint(page, biggest);
+      await page.mouse.click(target.x, target.y);
+      const zoomed = await updatedAfter(page, first.number);
+      assert.ok(await page.evaluate(() => MAP1map.getZoom()) > 2);
+      assert.ok(zoomed.elements.filter(visible).length > 1);
+      assert.deepEqual(page.scriptErrors, []);
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await host.stop();
+  }
 });
