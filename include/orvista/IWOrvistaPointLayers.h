@@ -3,7 +3,8 @@
 // only the clusters and points inside the viewport (plus a margin), as what to add
 // and what to remove relative to what the page already holds, and the page draws
 // them on a canvas. With no layer, the page and its scripts are exactly as without
-// this feature.
+// this feature. The page learns the layers and their styles at a full render: layers
+// added or removed later show from the next one.
 #pragma once
 
 #include <cstdint>

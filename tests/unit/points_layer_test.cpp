@@ -210,6 +210,18 @@ TEST_F(PointLayerView, ZoomingOutReplacesPointsWithClustersAndALostAnswerStartsA
   EXPECT_EQ(Again[0].Clusters, Out[0].Clusters);
 }
 
+TEST_F(PointLayerView, AnotherSetMakesThePageStartAgain) {
+  View("48.802,2.202,48.852,2.302", 15, "0");
+  TMapPointSet One;
+  One.Add(48.83, 2.25, 77);
+  One.Build();
+  Layer().SetPointSet(std::make_shared<const TMapPointSet>(std::move(One)));
+  auto Out = Updates(View("48.802,2.202,48.852,2.302", 15, "1"));
+  ASSERT_EQ(Out.size(), 1u);
+  EXPECT_TRUE(Out[0].Reset);
+  EXPECT_EQ(Out[0].Points.size(), 4u);
+}
+
 TEST_F(PointLayerView, AnAnswerHoldsAtMostTheLayersLimit) {
   Layer().SetMaxElements(50);
   auto Out = Updates(View("48.4,1.8,49.4,2.8", 15, "0"));

@@ -23,7 +23,10 @@ void TMapPointLayer::SetPointSet(std::shared_ptr<const TMapPointSet> Value) {
     RequireMatchingBuild(*Value, FClusterRadius, FMaxClusterZoom);
   }
   FPointSet = std::move(Value);
+  // The page still shows the old set's elements: numbering past the page's last
+  // update makes the next answer start it again from nothing.
   FHeld.clear();
+  ++FUpdateNumber;
 }
 
 void TMapPointLayer::SetClusterRadius(int32_t Value) {
