@@ -3,6 +3,7 @@
 // the map (antimeridian, poles), empty and degenerate sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -72,6 +73,14 @@ TEST(PointClustering, EveryPointIsCountedExactlyOnceAtEveryZoom) {
       EXPECT_TRUE(Keys.insert(C.Key).second) << "zoom " << Zoom;
       if (!C.IsCluster()) {
         EXPECT_TRUE(Singles.insert(C.PointIndex).second) << "zoom " << Zoom;
+      } else {
+        // The weighted centre lies inside the box of the cluster's points, as the
+        // map shows them: latitudes beyond the Mercator limit stand at the limit.
+        const double Limit = 85.0511287798066;
+        EXPECT_LE(std::clamp(C.South, -Limit, Limit), C.Latitude + 1e-4);
+        EXPECT_GE(std::clamp(C.North, -Limit, Limit), C.Latitude - 1e-4);
+        EXPECT_LE(C.West, C.Longitude + 1e-4);
+        EXPECT_GE(C.East, C.Longitude - 1e-4);
       }
     }
     EXPECT_EQ(Counted, Total) << "zoom " << Zoom;

@@ -60,17 +60,20 @@ uint64_t ColumnsFor(double CellSize) {
   return static_cast<uint64_t>(std::ceil(1.0 / CellSize));
 }
 
-TClusterExtent ExtentOf(const TClusterNode& Node, const std::vector<TClusterExtent>& Extents) {
+TClusterExtent ExtentOf(const TClusterNode& Node, const std::vector<TClusterExtent>& Extents,
+                        const std::vector<detail::TLonLat>& Coords) {
   if (Node.Count > 1) return Extents[Node.Ref];
-  auto X = static_cast<float>(Node.X), Y = static_cast<float>(Node.Y);
-  return {X, Y, X, Y};
+  auto Lon = static_cast<float>(detail::bg::get<0>(Coords[Node.Ref]));
+  auto Lat = static_cast<float>(detail::bg::get<1>(Coords[Node.Ref]));
+  return {Lat, Lon, Lat, Lon};
 }
 
 // Clusters the finer zoom's elements In (sorted over cells of Radius, with their
 // keys) into Out. Each element not yet taken, in cell order, takes every untaken
 // element within Radius of it; their weighted centre is the new cluster.
 void ClusterLevel(const std::vector<TClusterNode>& In, const std::vector<uint64_t>& Keys,
-                  const std::vector<TClusterExtent>& InExtents, double Radius, uint64_t Columns,
+                  const std::vector<TClusterExtent>& InExtents,
+                  const std::vector<detail::TLonLat>& Coords, double Radius, uint64_t Columns,
                   TClusterLevel& Out) {
   const double Radius2 = Radius * Radius;
   std::vector<uint8_t> Taken(In.size(), 0);
@@ -111,15 +114,15 @@ void ClusterLevel(const std::vector<TClusterNode>& In, const std::vector<uint64_
     }
     double Weight = Seed.Count, SumX = Seed.X * Weight, SumY = Seed.Y * Weight;
     uint64_t Count = Seed.Count;
-    TClusterExtent Box = ExtentOf(Seed, InExtents);
+    TClusterExtent Box = ExtentOf(Seed, InExtents, Coords);
     for (uint32_t J : Members) {
       const TClusterNode& M = In[J];
       SumX += M.X * M.Count;
       SumY += M.Y * M.Count;
       Count += M.Count;
-      TClusterExtent E = ExtentOf(M, InExtents);
-      Box = {std::min(Box.MinX, E.MinX), std::min(Box.MinY, E.MinY), std::max(Box.MaxX, E.MaxX),
-             std::max(Box.MaxY, E.MaxY)};
+      TClusterExtent E = ExtentOf(M, InExtents, Coords);
+      Box = {std::min(Box.South, E.South), std::min(Box.West, E.West), std::max(Box.North, E.North),
+             std::max(Box.East, E.East)};
     }
     auto Total = static_cast<double>(Count);
     Out.Nodes.push_back({SumX / Total, SumY / Total, static_cast<uint32_t>(Count),
@@ -162,7 +165,7 @@ void TMapPointSet::TImpl::BuildLevels() {
   const std::vector<TClusterExtent>* InExtentsOf = &InExtents;
   for (int Zoom = MaxZoom; Zoom >= 0; --Zoom) {
     TClusterLevel& Level = Levels[static_cast<size_t>(Zoom)];
-    ClusterLevel(*InNodes, Keys, *InExtentsOf, Cell, Columns, Level);
+    ClusterLevel(*InNodes, Keys, *InExtentsOf, Coords, Cell, Columns, Level);
     if (Zoom == MaxZoom) std::vector<TClusterNode>().swap(In);
     // Sorted over the next coarser zoom's radius: the next pass walks it so, and
     // queries at this zoom do too.

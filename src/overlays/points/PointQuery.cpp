@@ -141,10 +141,10 @@ void TMapPointSet::Clusters(double South, double West, double North, double East
       C.Longitude = detail::MercatorLongitude(N.X);
       C.Count = N.Count;
       C.Key = detail::ClusterKey(Zoom, N.Ref);
-      C.North = detail::MercatorLatitude(E.MinY);
-      C.South = detail::MercatorLatitude(E.MaxY);
-      C.West = detail::MercatorLongitude(E.MinX);
-      C.East = detail::MercatorLongitude(E.MaxX);
+      C.South = E.South;
+      C.West = E.West;
+      C.North = E.North;
+      C.East = E.East;
       Out.push_back(C);
     });
   }

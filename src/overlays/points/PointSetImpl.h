@@ -58,9 +58,9 @@ struct TClusterNode {
   uint32_t Ref;
 };
 
-// A cluster's box in Web Mercator (MinY is its northern edge).
+// The box of a cluster's points in degrees, ready to be answered as it is.
 struct TClusterExtent {
-  float MinX, MinY, MaxX, MaxY;
+  float South, West, North, East;
 };
 
 // The elements of one zoom, sorted row by row over square cells of CellSize (the
@@ -74,7 +74,7 @@ struct TClusterLevel {
 };
 
 inline uint64_t CellColumn(double X, double CellSize, uint64_t Columns) {
-  auto C = static_cast<int64_t>(X / CellSize);
+  auto C = static_cast<int64_t>(X / CellSize); // the same division for sort and query
   return static_cast<uint64_t>(std::clamp<int64_t>(C, 0, static_cast<int64_t>(Columns) - 1));
 }
 
