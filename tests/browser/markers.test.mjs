@@ -233,3 +233,54 @@ test('a long answer travels gzip-compressed in runs of scripts and creates every
     await page.mouse.click(stop.x, stop.y);
     assert.equal(await page.evaluate(() => allmarkers.length), 1000);
   }));
+
+test('a marker drawn on the canvas raises every pointer event with its title, index and position', () =>
+  withMap('markers', async ({ page, waitForEvent, events }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.leaflet-marker-icon').length), 0,
+      'no DOM marker before the pointer comes');
+    const louvre = await markerCentre(page, 1);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.dblclick(louvre.x, louvre.y);
+    await page.mouse.move(louvre.x + 200, louvre.y + 100);
+    await waitForEvent('OnAsyncMarkerMouseExit');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.leaflet-marker-icon').length), 0,
+      'the DOM marker goes with the pointer');
+    await callbacksSettled(page);
+    const fields = (e) => [e.MarkerTitle, e.IdMarker, e.Latitude, e.Longitude];
+    const seen = events().filter((e) => /^OnAsyncMarker/.test(e.event));
+    const expected = ['Louvre', 1, 48.8606, 2.3376];
+    for (const name of ['OnAsyncMarkerMouseEnter', 'OnAsyncMarkerMouseDown', 'OnAsyncMarkerMouseUp',
+      'OnAsyncMarkerClick', 'OnAsyncMarkerDblClick', 'OnAsyncMarkerMouseExit']) {
+      const event = seen.find((e) => e.event === name);
+      assert.ok(event, `${name} reached the server: ${JSON.stringify(seen.map((e) => e.event))}`);
+      assert.deepEqual(fields(event), expected, name);
+    }
+    assert.equal(seen.filter((e) => e.event === 'OnAsyncMarkerMouseEnter').length, 1);
+
+    // Dragged from the canvas: start, moves and end, with the position it ends at.
+    const start = await markerCentre(page, 1);
+    await page.mouse.down();
+    for (let step = 1; step <= 6; ++step) await page.mouse.move(start.x - 6 * step, start.y + 4 * step);
+    await page.mouse.up();
+    const end = await waitForEvent('OnAsyncMarkerDragEnd');
+    await callbacksSettled(page);
+    assert.ok(events().some((e) => e.event === 'OnAsyncMarkerDragStart' && e.IdMarker === 1));
+    assert.ok(events().some((e) => e.event === 'OnAsyncMarkerDrag' && e.IdMarker === 1));
+    const position = await page.evaluate(() => allmarkers[1].getPosition().toJSON());
+    assert.deepEqual([end.IdMarker, end.Latitude, end.Longitude], [1, position.lat, position.lng]);
+    assert.ok(end.Latitude < 48.8606 && end.Longitude < 2.3376, 'moved south-west');
+
+    // An info window opens on it, and the canvas draws it where it was dropped.
+    await page.evaluate(() => openMarkerInfoWindowHtml(1, '<i class="iw">here</i>'));
+    await page.evaluate(() => google.maps.__engine.flush());
+    assert.equal(await page.locator('.orvista-infowindow i.iw').textContent(), 'here');
+    const windows = (await mapState(page)).infoWindows.filter((w) => w.open);
+    assert.equal(windows[0].anchor.id, await page.evaluate(() => google.maps.__engine.idOf(allmarkers[1])));
+    await page.mouse.move(5, 5);
+    const moved = await markerCentre(page, 1);
+    assert.ok(Math.abs(moved.x - (start.x - 36)) <= 2 && Math.abs(moved.y - (start.y + 24)) <= 2,
+      `drawn at ${JSON.stringify(moved)} after the drag from ${JSON.stringify(start)}`);
+  }));
