@@ -376,6 +376,20 @@ public:
   void SetWeatherOptions(const TWeatherOptions* Value);
   void SetClientEvents(const TScriptEvents* Value);
 
+  // Marker clustering (off by default; with it off the page is exactly as without
+  // these properties). When on, the page groups markers that lie within
+  // ClusterGridSize pixels of each other into one badge showing their count, up to
+  // zoom ClusterMaxZoom; a click on a badge zooms to its markers, and a marker shown
+  // on its own keeps all its events. The local maps engine uses Leaflet.markercluster,
+  // Google's Maps JavaScript API @googlemaps/markerclusterer (served by the host).
+  // They take effect at the next full render.
+  bool MarkerClustering() const { return FMarkerClustering; }
+  void SetMarkerClustering(bool Value) { FMarkerClustering = Value; }
+  int32_t ClusterGridSize() const { return FClusterGridSize; }
+  void SetClusterGridSize(int32_t Value) { FClusterGridSize = Value; }
+  TZoomMap ClusterMaxZoom() const { return FClusterMaxZoom; }
+  void SetClusterMaxZoom(TZoomMap Value) { FClusterMaxZoom = Value; }
+
   // "1.1.0.0": the four bytes of GetVersionNr, major first. Writing is ignored.
   std::string Version() const;
   void SetVersion(const std::string& Value) { (void)Value; }
@@ -561,6 +575,9 @@ private:
   // commands, but a failure to deliver them raises no event on a control that is
   // half gone.
   bool FDestroying = false;
+  bool FMarkerClustering = false;
+  int32_t FClusterGridSize = 60;
+  TZoomMap FClusterMaxZoom = 15;
 
   // The state record as last posted by the browser.
   bool bLaunchFinish = false;

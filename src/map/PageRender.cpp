@@ -300,6 +300,14 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   Input->AddStringParam("ID", H + "_INPUT");
   Input->AddStringParam("VALUE", InitialStateRecord());
   Span->AddRawText(FilledTemplate());
+  if (FMarkerClustering) {
+    // The clustering script loads its library while the page is parsed and asks for
+    // clusters once the map exists.
+    std::string Clustering = "<script src=\"/maps/clustering.js\"></script>\r<script>";
+    Clustering += "OrvistaMarkerClustering(\"" + H + "\", " + std::to_string(FClusterGridSize) +
+                  ", " + std::to_string(FClusterMaxZoom) + ");</script>\r";
+    Span->AddRawText(Clustering);
+  }
   Span->AddRawText(EnclosedBridgeScript());
   if (HasPointLayers) {
     // The local engine loads the drawing module itself; beside another maps API

@@ -284,3 +284,35 @@ test('a marker drawn on the canvas raises every pointer event with its title, in
     assert.ok(Math.abs(moved.x - (start.x - 36)) <= 2 && Math.abs(moved.y - (start.y + 24)) <= 2,
       `drawn at ${JSON.stringify(moved)} after the drag from ${JSON.stringify(start)}`);
   }));
+
+test('with clustering on, 10,000 markers show as clusters; a cluster click zooms; a lone marker still reports its click', () =>
+  withMap('markers-clusters', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await page.waitForFunction(() => allmarkers.length === 10000, null, { timeout: 60000 });
+    await page.evaluate(() => google.maps.__engine.flush());
+    const badges = () => page.evaluate(() => [...document.querySelectorAll('#MAP1map .marker-cluster')]
+      .map((el) => ({ count: Number(el.textContent), box: el.getBoundingClientRect().toJSON() })));
+    const shown = await badges();
+    assert.ok(shown.length > 0 && shown.length < 400, `${shown.length} badges`);
+    assert.equal(shown.reduce((sum, b) => sum + b.count, 0) +
+      await page.evaluate(() => document.querySelectorAll('#MAP1map .leaflet-marker-icon.orvista-marker').length), 10000);
+
+    // A click on a badge zooms in towards its markers.
+    const zoom = await page.evaluate(() => MAP1map.getZoom());
+    const badge = shown[Math.floor(shown.length / 2)].box;
+    await page.mouse.click(badge.x + badge.width / 2, badge.y + badge.height / 2);
+    await page.waitForFunction((z) => MAP1map.getZoom() > z, zoom);
+    await callbacksSettled(page);
+
+    // Past the last clustered zoom every marker stands alone and answers a click.
+    await page.evaluate(() => { MAP1map.setZoom(17); MAP1map.setCenter(allmarkers[4321].getPosition()); });
+    await callbacksSettled(page);
+    await page.evaluate(() => google.maps.__engine.flush());
+    assert.equal(await page.evaluate(() => MAP1map.getZoom()), 17);
+    const id = await page.evaluate(() => google.maps.__engine.idOf(allmarkers[4321]));
+    const pin = await page.locator(`.leaflet-marker-icon[data-orvista-id="${id}"] .orvista-marker-img`).boundingBox();
+    assert.ok(pin, 'the marker stands alone');
+    await page.mouse.click(pin.x + pin.width / 2, pin.y + pin.height / 2);
+    const click = await waitForEvent('OnAsyncMarkerClick');
+    assert.deepEqual([click.MarkerTitle, click.IdMarker], ['Stop 4321', 4321]);
+  }));

@@ -254,3 +254,42 @@ TEST(PageRender, SharedTextsFollowEveryInput) {
     EXPECT_TRUE(Markup == Render(Fresh));
   }
 }
+
+// Clustering off (the default, or switched on and off again) renders exactly the page
+// of a control without it; on, it adds only its script, between template and bridge.
+TEST(PageRender, MarkerClusteringAddsItsScriptOnlyWhenOn) {
+  auto Render = [](const std::function<void(TOrvista&)>& Change) {
+    TOrvista Map(nullptr);
+    Map.SetName("MAP1");
+    Change(Map);
+    platform::TIWApplication App(
+        "s", [](platform::TIWApplication*) { return std::make_unique<platform::TIWForm>(); });
+    std::string InitProc;
+    platform::TIWBaseHTMLComponentContext Context(&App, &InitProc);
+    return Map.RenderHTML(&Context)->Render();
+  };
+  const std::string Plain = Render([](TOrvista&) {});
+  EXPECT_EQ(Plain.find("clustering"), std::string::npos);
+  TOrvista Defaults(nullptr);
+  EXPECT_EQ(Defaults.MarkerClustering(), false);
+  EXPECT_EQ(Defaults.ClusterGridSize(), 60);
+  EXPECT_EQ(Defaults.ClusterMaxZoom(), 15);
+  EXPECT_EQ(Render([](TOrvista& Map) {
+              Map.SetMarkerClustering(true);
+              Map.SetClusterGridSize(90);
+              Map.SetMarkerClustering(false);
+            }),
+            Plain);
+
+  const std::string Clustered = Render([](TOrvista& Map) {
+    Map.SetMarkerClustering(true);
+    Map.SetClusterGridSize(90);
+    Map.SetClusterMaxZoom(12);
+  });
+  const std::string Script = "<script src=\"/maps/clustering.js\"></script>\r"
+                             "<script>OrvistaMarkerClustering(\"MAP1\", 90, 12);</script>\r";
+  std::size_t At = Clustered.find(Script);
+  ASSERT_NE(At, std::string::npos) << Clustered.substr(0, 200);
+  EXPECT_EQ(Clustered.substr(0, At) + Clustered.substr(At + Script.size()), Plain);
+  EXPECT_GT(At, Clustered.find("function MAP1initializeZAver() {"));
+}

@@ -11,6 +11,8 @@
 // "markers-bulk": 10,000 markers, only the download event assigned.
 // "markers-bench-1000", "-10000", "-100000": as "markers-bulk" with that many
 //   markers, the view centred on the first 10,000 (the browser benchmark).
+// "markers-clusters": "markers-bench-10000" with marker clustering on and every
+//   event logged.
 #include <string>
 
 #include "Scenario.h"
@@ -139,4 +141,10 @@ template <int Count> void AddCenteredMarkerGrid(maphost::TScenarioContext& C) {
 maphost::TScenarioRegistrar MarkersBench1k("markers-bench-1000", AddCenteredMarkerGrid<1000>);
 maphost::TScenarioRegistrar MarkersBench10k("markers-bench-10000", AddCenteredMarkerGrid<10000>);
 maphost::TScenarioRegistrar MarkersBench100k("markers-bench-100000", AddCenteredMarkerGrid<100000>);
+
+maphost::TScenarioRegistrar MarkersClusters("markers-clusters", [](maphost::TScenarioContext& C) {
+  C.LogEveryEvent();
+  AddCenteredMarkerGrid<10000>(C);
+  C.Map->SetMarkerClustering(true);
+});
 } // namespace

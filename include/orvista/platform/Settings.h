@@ -73,6 +73,10 @@ struct TSettings {
   // serves that folder's files instead (while working on them).
   std::string WebDir;
   std::string LeafletDir = "/usr/share/javascript/leaflet"; // ORVISTA_LEAFLET_DIR
+  // The folder of @googlemaps/markerclusterer's built files, served at /markerclusterer/
+  // for marker clustering on Google's Maps JavaScript API (Leaflet.markercluster, for
+  // the local engine, is in the Leaflet folder).
+  std::string MarkerClustererDir; // ORVISTA_MARKERCLUSTERER_DIR; empty: not served
   // Tiles of the local maps engine: an {z}/{x}/{y} template (optionally {s}) for the
   // road map (ORVISTA_TILE_URL; "" = no tiles), optional templates for the other map
   // types (ORVISTA_TILE_URL_SATELLITE, _HYBRID, _TERRAIN; "" = the road map's) and

@@ -91,7 +91,8 @@ struct THttpServer::TImpl {
                  Pool),
         Router(Sessions, Pool,
                host::TRouterOptions{Settings->WebDir, Settings->LeafletDir,
-                                    Settings->NewSessionsPerMinute, Settings->TrustedProxy}),
+                                    Settings->NewSessionsPerMinute, Settings->TrustedProxy,
+                                    Settings->MarkerClustererDir}),
         Shared{Router, host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes}},
         MaxConnections(ConnectionCap(*Settings)) {
     for (unsigned N = 0; N < LoopCount(*Settings); ++N)

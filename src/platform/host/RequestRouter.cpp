@@ -111,7 +111,7 @@ TRequestRouter::TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool,
                                TRouterOptions AOptions)
     : FSessions(ASessions), FPool(APool), FOptions(std::move(AOptions)),
       FNewSessions(FOptions.NewSessionsPerMinute),
-      FStaticFiles(FOptions.WebDir, FOptions.LeafletDir) {}
+      FStaticFiles(FOptions.WebDir, FOptions.LeafletDir, FOptions.MarkerClustererDir) {}
 
 THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::status AStatus,
                                            std::string_view AText) {

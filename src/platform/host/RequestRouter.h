@@ -26,8 +26,9 @@ inline constexpr std::string_view SessionCookieName = "ovsid";
 struct TRouterOptions {
   std::filesystem::path WebDir;
   std::filesystem::path LeafletDir;
-  unsigned NewSessionsPerMinute = 0; // per client address; 0 = no limit
-  std::string TrustedProxy;          // whose X-Forwarded-For names the client
+  unsigned NewSessionsPerMinute = 0;        // per client address; 0 = no limit
+  std::string TrustedProxy;                 // whose X-Forwarded-For names the client
+  std::filesystem::path MarkerClustererDir; // served at /markerclusterer/
 };
 
 class TRequestRouter {

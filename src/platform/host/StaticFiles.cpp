@@ -175,8 +175,10 @@ bool IsNotModified(const TStaticRequest& Request, const TEntry& Entry) {
 
 } // namespace
 
-TStaticFiles::TStaticFiles(std::filesystem::path AWebDir, std::filesystem::path ALeafletDir)
-    : FWebDir(std::move(AWebDir)), FLeafletDir(std::move(ALeafletDir)) {
+TStaticFiles::TStaticFiles(std::filesystem::path AWebDir, std::filesystem::path ALeafletDir,
+                           std::filesystem::path AClustererDir)
+    : FWebDir(std::move(AWebDir)), FLeafletDir(std::move(ALeafletDir)),
+      FClustererDir(std::move(AClustererDir)) {
   if (FWebDir.empty()) EmbeddedEntries(); // compressed before the first request waits on it
 }
 
@@ -215,8 +217,14 @@ std::shared_ptr<const TEntry> TStaticFiles::DiskEntry(const std::filesystem::pat
 std::optional<TStaticAnswer> TStaticFiles::Find(const TStaticRequest& ARequest) const {
   constexpr std::string_view LeafletPrefix = "/leaflet/";
   std::shared_ptr<const TEntry> Entry;
+  constexpr std::string_view ClustererPrefix = "/markerclusterer/";
   if (ARequest.Path.starts_with(LeafletPrefix)) {
     auto File = ResolveStaticPath(FLeafletDir, ARequest.Path.substr(LeafletPrefix.size() - 1));
+    if (File) Entry = DiskEntry(*File);
+  } else if (ARequest.Path.starts_with(ClustererPrefix)) {
+    std::optional<std::filesystem::path> File;
+    if (!FClustererDir.empty())
+      File = ResolveStaticPath(FClustererDir, ARequest.Path.substr(ClustererPrefix.size() - 1));
     if (File) Entry = DiskEntry(*File);
   } else if (FWebDir.empty()) {
     auto Plain = ResolveStaticPath("/", ARequest.Path);

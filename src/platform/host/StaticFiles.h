@@ -35,7 +35,9 @@ struct TStaticAnswer {
 class TStaticFiles {
 public:
   // An empty AWebDir serves the web files compiled into the library.
-  TStaticFiles(std::filesystem::path AWebDir, std::filesystem::path ALeafletDir);
+  // AClustererDir, when given, is served under "/markerclusterer/".
+  TStaticFiles(std::filesystem::path AWebDir, std::filesystem::path ALeafletDir,
+               std::filesystem::path AClustererDir = {});
   ~TStaticFiles();
 
   // The answer for the file at the request's path; nothing when there is no such
@@ -50,6 +52,7 @@ private:
 
   std::filesystem::path FWebDir;
   std::filesystem::path FLeafletDir;
+  std::filesystem::path FClustererDir;
   // Files read from disk, kept while their time and size stay the same.
   mutable std::mutex FDiskMutex;
   mutable std::map<std::string, std::shared_ptr<const TEntry>> FDiskEntries;

@@ -57,6 +57,7 @@ TSettings SettingsFromEnvironment() {
   ReadNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
   ReadText("ORVISTA_WEB_DIR", S.WebDir);
   ReadText("ORVISTA_LEAFLET_DIR", S.LeafletDir);
+  ReadText("ORVISTA_MARKERCLUSTERER_DIR", S.MarkerClustererDir);
   ReadText("ORVISTA_TILE_URL", S.TileUrl);
   ReadText("ORVISTA_TILE_URL_SATELLITE", S.TileUrlSatellite);
   ReadText("ORVISTA_TILE_URL_HYBRID", S.TileUrlHybrid);

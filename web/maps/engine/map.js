@@ -426,6 +426,7 @@
     else if (key === 'minZoom') st.leaflet.setMinZoom(num(this.get('minZoom'), 0));
     else if (key === 'maxZoom') st.leaflet.setMaxZoom(num(this.get('maxZoom'), 21));
     else if (key === 'backgroundColor') st.div.style.backgroundColor = this.get('backgroundColor') || '';
+    else if (key === 'orvistaMarkerClusters') engine.markerClustersChanged(this);
     else if (key === 'disableDefaultUI' || CONTROLS[key] || CONTROLS[key.replace(/Options$/, '')]) updateControls(this);
   };
   GMap.prototype[TRIGGER_HOOK] = function (eventName) {

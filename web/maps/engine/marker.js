@@ -13,7 +13,8 @@
     overlayOf = engine.overlayOf, initOverlay = engine.initOverlay, trackMap = engine.trackMap,
     leafletOf = engine.leafletOf, overlayMouseEvent = engine.overlayMouseEvent,
     LEAFLET_MOUSE = engine.LEAFLET_MOUSE, symbolElement = engine.symbolElement, canvasIcon = engine.canvasIcon,
-    markerCanvasOf = engine.markerCanvasOf;
+    markerCanvasOf = engine.markerCanvasOf, mapOf = engine.mapOf, clusterGroupOf = engine.clusterGroupOf,
+    addToClusters = engine.addToClusters, removeFromClusters = engine.removeFromClusters;
 
   var DEFAULT_ICON_HEIGHT = 41;
 
@@ -143,16 +144,19 @@
     var lmap = leafletOf(st.map);
     var pos = marker.get('position');
     var show = !!(lmap && pos && bool(marker.get('visible'), true));
-    var canvas = show && drawsOnCanvas(marker) ? markerCanvasOf(st.map, canvasHooks) : null;
+    var clusters = show ? clusterGroupOf(st.map) : null;
+    var canvas = show && !clusters && drawsOnCanvas(marker) ? markerCanvasOf(st.map, canvasHooks) : null;
     if (st.canvas && st.canvas !== canvas) st.canvas.remove(marker);
     st.canvas = canvas;
     if (canvas) canvas.put(marker);
     else st.promoted = false;
     var dom = show && (!canvas || st.promoted);
-    if (st.lmarker && (rebuild || !dom || st.lmap !== lmap)) {
-      if (st.lmap) st.lmap.removeLayer(st.lmarker);
+    if (st.lmarker && (rebuild || !dom || st.lmap !== lmap || st.clusters !== clusters)) {
+      if (st.clusters) removeFromClusters(st.clusters, st.lmarker);
+      else if (st.lmap) st.lmap.removeLayer(st.lmarker);
       st.lmarker = null;
     }
+    st.clusters = clusters;
     if (!dom || st.lmarker) return;
     var draggable = bool(marker.get('draggable'), false);
     var lm = st.lmarker = L.marker(toL(pos), {
@@ -185,14 +189,26 @@
       if (st.canvas) { st.canvas.put(marker); st.canvas.setDragging(null); }
       event.trigger(marker, 'dragend', overlayMouseEvent(st.map, null, marker.get('position')));
     });
-    lm.addTo(lmap);
+    // In a cluster group, the element exists only while the marker is shown alone.
+    lm.on('add', function () { decorateMarkerElement(marker, lm); });
+    if (clusters) addToClusters(clusters, lm);
+    else lm.addTo(lmap);
+  }
+
+  function decorateMarkerElement(marker, lm) {
     var el = lm.getElement();
-    el.setAttribute('data-orvista-id', String(st.id));
+    if (!el) return;
+    el.setAttribute('data-orvista-id', String(overlayOf(marker).id));
     var title = marker.get('title');
     if (title) el.title = title;
     var cursor = marker.get('cursor');
     if (cursor) el.style.cursor = cursor;
     applyMarkerAnimation(marker);
+  }
+
+  // The page asked for clusters (or no more): every marker of the map is drawn anew.
+  function markerClustersChanged(map) {
+    mapOf(map).overlays.forEach(function (o) { if (o instanceof Marker) renderMarker(o, true); });
   }
 
   Marker.prototype[HOOK] = function (key) {
@@ -241,4 +257,5 @@
 
   engine.Marker = Marker;
   engine.markerIconHeight = markerIconHeight;
+  engine.markerClustersChanged = markerClustersChanged;
 })(window.google.maps.__modules);

@@ -1,0 +1,72 @@
+/*
+ * Orvista marker clustering, for a map control with MarkerClustering on.
+ *
+ * The page loads this file right after the map's template (while the page is parsed)
+ * and calls OrvistaMarkerClustering(htmlName, gridSize, maxZoom). It loads the
+ * clustering library of the maps API in use, at once and before the page's next
+ * script: on the local maps engine Leaflet.markercluster and its styles from the
+ * Leaflet folder, on Google's Maps JavaScript API @googlemaps/markerclusterer from the
+ * host's /markerclusterer/. Once the map control's initialisation has made the map,
+ * the markers of that map are clustered: the local engine does it for every marker of
+ * the map; on Google's API a MarkerClusterer takes each marker that createMapMarker
+ * makes, and gives back those that deleteMapMarker and deleteAllMapMarker remove.
+ */
+(function () {
+  'use strict';
+
+  var engine = window.google && window.google.maps && window.google.maps.__engine;
+  var script = document.currentScript;
+  var here = script && script.src ? script.src : document.baseURI;
+
+  function attr(text) {
+    return String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+  }
+
+  if (engine) {
+    var leaflet = engine.loader.leafletBase;
+    document.write('<link rel="stylesheet" href="' + attr(leaflet + 'MarkerCluster.css') + '">' +
+      '<link rel="stylesheet" href="' + attr(leaflet + 'MarkerCluster.Default.css') + '">' +
+      '<script src="' + attr(leaflet + 'leaflet.markercluster.js') + '"><\/script>');
+  } else {
+    document.write('<script src="' + attr(new URL('../markerclusterer/index.min.js', here).href) + '"><\/script>');
+  }
+
+  function clusterOnGoogle(map, gridSize, maxZoom) {
+    var library = window.markerClusterer;
+    if (!library || !library.MarkerClusterer) return;
+    var clusterer = new library.MarkerClusterer({
+      map: map,
+      markers: [],
+      algorithm: new library.GridAlgorithm({ gridSize: gridSize, maxZoom: maxZoom })
+    });
+    var create = window.createMapMarker;
+    var remove = window.deleteMapMarker;
+    var removeAll = window.deleteAllMapMarker;
+    window.createMapMarker = function () {
+      var result = create.apply(this, arguments);
+      clusterer.addMarker(window.allmarkers[window.allmarkers.length - 1]);
+      return result;
+    };
+    window.deleteMapMarker = function (index) {
+      if (index >= 0 && index < window.allmarkers.length) clusterer.removeMarker(window.allmarkers[index]);
+      return remove.apply(this, arguments);
+    };
+    window.deleteAllMapMarker = function () {
+      clusterer.clearMarkers();
+      return removeAll.apply(this, arguments);
+    };
+  }
+
+  window.OrvistaMarkerClustering = function (htmlName, gridSize, maxZoom) {
+    var initialise = window[htmlName + 'initializeZAver'];
+    if (typeof initialise !== 'function') return;
+    window[htmlName + 'initializeZAver'] = function () {
+      var result = initialise.apply(this, arguments);
+      var map = window[htmlName + 'map'];
+      if (!map) return result;
+      if (engine) map.set('orvistaMarkerClusters', { gridSize: gridSize, maxZoom: maxZoom });
+      else clusterOnGoogle(map, gridSize, maxZoom);
+      return result;
+    };
+  };
+})();
