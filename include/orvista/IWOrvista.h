@@ -1,6 +1,7 @@
-// The map control: a web control that shows an interactive map in the browser,
-// owns a model of what it shows, raises the browser's events as typed events and
-// sends server-side changes back as script commands.
+/// @file
+/// The map control: a web control that shows an interactive map in the browser,
+/// owns a model of what it shows, raises the browser's events as typed events and
+/// sends server-side changes back as script commands.
 #pragma once
 
 #include <array>
@@ -100,9 +101,9 @@ using TIWAsyncPointClick =
 
 // ---- Option objects ----
 
-// Map-wide settings: centre, zoom, base map, language, interactions, layers.
-// Setters store the value, then send their script through the control's command
-// channel (nothing is sent outside a callback).
+/// Map-wide settings: centre, zoom, base map, language, interactions, layers.
+/// Setters store the value, then send their script through the control's command
+/// channel (nothing is sent outside a callback).
 class TMapOptions : public TPersistent {
 public:
   explicit TMapOptions(TOrvista* AOrvista) : FOrvista(AOrvista) {}
@@ -164,7 +165,7 @@ private:
   bool FShowWeather = false;
 };
 
-// Where and how the street view panorama opens, and whether it is shown.
+/// Where and how the street view panorama opens, and whether it is shown.
 class TStreetViewOptions : public TPersistent {
 public:
   explicit TStreetViewOptions(TOrvista* AOrvista) : FOrvista(AOrvista) {}
@@ -198,7 +199,7 @@ private:
   bool FVisible = false;
 };
 
-// How the weather layer labels its data.
+/// How the weather layer labels its data.
 class TWeatherOptions : public TPersistent {
 public:
   explicit TWeatherOptions(TOrvista* AOrvista) : FOrvista(AOrvista) {}
@@ -277,8 +278,8 @@ enum TScriptEvent : uint8_t {
 };
 inline constexpr int kScriptEventCount = 38;
 
-// The user's client script per event: 38 text lists. Setters copy the given
-// lines into the held list, which stays the same object.
+/// The user's client script per event: 38 text lists. Setters copy the given
+/// lines into the held list, which stays the same object.
 class TScriptEvents : public TPersistent {
 public:
   explicit TScriptEvents(TOrvista* AOrvista);
@@ -343,6 +344,15 @@ private:
 
 // ---- The map control ----
 
+/// The map control: an interactive map in a server-rendered page.
+///
+/// It renders the map's page fragment, keeps a model of what the map shows
+/// (Markers(), Polylines(), Polygons(), Circles, Rectangles, Directions()) and its
+/// settings (MapOptions(), ControlsOptions(), StreetViewOptions(), WeatherOptions()),
+/// raises the browser's events as the `OnAsync...` members (asynchronous callbacks)
+/// or `On...` members (form submits), and sends every call made on it while a
+/// callback is handled to the browser as script commands. Created with an owner (a
+/// platform::TIWForm), which destroys it.
 class TOrvista : public TIWControl {
 public:
   explicit TOrvista(TComponent* AOwner);

@@ -1,4 +1,5 @@
-// Text utilities: splitting a text into lines, stripping HTML, degree notation.
+/// @file
+/// Text utilities: splitting a text into lines, stripping HTML, degree notation.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// The shared vocabulary: enumerations, bounded integer types, the language table
-// and the process-wide overlay counters.
+/// @file
+/// The shared vocabulary: enumerations, bounded integer types, the language table
+/// and the process-wide overlay counters.
 #pragma once
 
 #include <atomic>
@@ -235,9 +236,9 @@ std::string_view LanguageCode(TLanguageName Language);
 // The name of a TLanguageCode value as declared ("en_GB", "xx").
 std::string_view LanguageCodeName(TLanguageCode Code);
 
-// A counter kept per session: it stands for the counter of the session whose
-// request the calling thread handles, and outside any session for a process-wide
-// one. It offers the atomic-integer operations that the overlay code uses.
+/// A counter kept per session: it stands for the counter of the session whose
+/// request the calling thread handles, and outside any session for a process-wide
+/// one. It offers the atomic-integer operations that the overlay code uses.
 class TSessionCounter {
 public:
   int32_t load() const;
@@ -266,7 +267,7 @@ inline TSessionCounter TPolygonCount;
 // TDirectionsStripScope), so requests of concurrent sessions never mix.
 inline thread_local bool TDirectionsStripHTML = false;
 
-// Sets TDirectionsStripHTML for the current thread and restores it on leaving.
+/// Sets TDirectionsStripHTML for the current thread and restores it on leaving.
 class TDirectionsStripScope {
 public:
   explicit TDirectionsStripScope(bool Strip) : FSaved(TDirectionsStripHTML) {

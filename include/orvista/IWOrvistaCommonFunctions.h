@@ -1,4 +1,5 @@
-// Geographic value classes and the conversions of values into URL and script text.
+/// @file
+/// Geographic value classes and the conversions of values into URL and script text.
 #pragma once
 
 #include <memory>
@@ -9,8 +10,8 @@
 
 namespace orvista {
 
-// One geographic point, in degrees. No range check; no assignment from another
-// TLocation (callers copy the two values).
+/// One geographic point, in degrees. No range check; no assignment from another
+/// TLocation (callers copy the two values).
 class TLocation : public TPersistent {
 public:
   TLocation() = default;
@@ -25,8 +26,8 @@ private:
   double FLongitude = 0;
 };
 
-// A rectangle on the map given by its north-east and south-west corners, which
-// live exactly as long as the bounds and are edited in place.
+/// A rectangle on the map given by its north-east and south-west corners, which
+/// live exactly as long as the bounds and are edited in place.
 class TBounds : public TPersistent {
 public:
   TBounds();

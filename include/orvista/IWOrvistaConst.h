@@ -1,5 +1,6 @@
-// The HTTP fetch and JSON helpers that the directions feature uses on the server.
-// They hold no state, so any number of threads may call them at once.
+/// @file
+/// The HTTP fetch and JSON helpers that the directions feature uses on the server.
+/// They hold no state, so any number of threads may call them at once.
 #pragma once
 
 #include <string>

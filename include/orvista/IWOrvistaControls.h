@@ -1,6 +1,7 @@
-// Settings of the map's built-in UI controls: whether each is shown, where it
-// sits, and its style or open state. Setters store the value, then send a script
-// through the map control's command channel (nothing outside a callback).
+/// @file
+/// Settings of the map's built-in UI controls: whether each is shown, where it
+/// sits, and its style or open state. Setters store the value, then send a script
+/// through the map control's command channel (nothing outside a callback).
 #pragma once
 
 #include <cstdint>
@@ -135,7 +136,7 @@ private:
   TControlPosition FPosition = cpTopLeft;
 };
 
-// The small overview map has no position, only whether it is shown and open.
+/// The small overview map has no position, only whether it is shown and open.
 class TOverviewMapControl : public TPersistent {
 public:
   explicit TOverviewMapControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
@@ -155,8 +156,8 @@ private:
   bool FVisible = true;
 };
 
-// Owns one settings object per UI control for its whole life, and the style of
-// the navigation control.
+/// Owns one settings object per UI control for its whole life, and the style of
+/// the navigation control.
 class TControlsOptions : public TPersistent {
 public:
   // Creates the settings objects in the order pan, zoom, map type, scale, street

@@ -1,5 +1,6 @@
-// The server-side model of a Directions web service answer: routes, each with its
-// legs, each leg with its steps, filled from the JSON answer.
+/// @file
+/// The server-side model of a Directions web service answer: routes, each with its
+/// legs, each leg with its steps, filled from the JSON answer.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class TModelBuilder;
 class TAnswerReader;
 } // namespace services
 
-// One step of a leg: an instruction with its distance, duration, end points and path.
+/// One step of a leg: an instruction with its distance, duration, end points and path.
 class TStep : public TCollectionItem {
 public:
   explicit TStep(TCollection* Collection);
@@ -78,7 +79,7 @@ private:
   std::string FDurationText;
 };
 
-// The steps of a leg; GetOwner reports the leg.
+/// The steps of a leg; GetOwner reports the leg.
 class TSteps : public TCollection {
 public:
   explicit TSteps(TLeg* ALeg) : FLeg(ALeg) {}
@@ -97,7 +98,7 @@ private:
   TLeg* FLeg;
 };
 
-// One leg of a route: from one waypoint (or the origin) to the next.
+/// One leg of a route: from one waypoint (or the origin) to the next.
 class TLeg : public TCollectionItem {
 public:
   explicit TLeg(TCollection* Collection);
@@ -142,7 +143,7 @@ private:
   std::string FDurationText;
 };
 
-// The legs of a route; GetOwner reports the route.
+/// The legs of a route; GetOwner reports the route.
 class TLegs : public TCollection {
 public:
   explicit TLegs(TRoute* ARoute) : FRoute(ARoute) {}
@@ -161,7 +162,7 @@ private:
   TRoute* FRoute;
 };
 
-// One route of an answer: its legs, overview path, bounds, summary and copyrights.
+/// One route of an answer: its legs, overview path, bounds, summary and copyrights.
 class TRoute : public TCollectionItem {
 public:
   explicit TRoute(TCollection* Collection);
@@ -195,7 +196,7 @@ private:
   std::unique_ptr<TLegs> FLegs;
 };
 
-// The routes of the last directions answer; GetOwner reports the map control.
+/// The routes of the last directions answer; GetOwner reports the map control.
 class TDirections : public TCollection {
 public:
   explicit TDirections(TIWControl* AOrvista) : FOrvista(AOrvista) {}

@@ -1,5 +1,6 @@
-// Geocoding: a postal address turned into coordinates and a precision class by one
-// synchronous call of the Geocoding web service (XML answer).
+/// @file
+/// Geocoding: a postal address turned into coordinates and a precision class by one
+/// synchronous call of the Geocoding web service (XML answer).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 
 namespace orvista {
 
+/// Turns an address into coordinates: set Address(), call LaunchGeocoding(), read
+/// ResultLatitude() and ResultLongitude(). One synchronous request of the geocoding
+/// service (setting GeocodingEndpoint) per call.
 class TOrvistaGeocoding : public TOrvistaGeocodingService {
 public:
   explicit TOrvistaGeocoding(TComponent* AOwner);

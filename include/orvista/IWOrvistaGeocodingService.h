@@ -1,4 +1,5 @@
-// The common base class of the two geocoding components.
+/// @file
+/// The common base class of the two geocoding components.
 #pragma once
 
 #include <string>
@@ -7,9 +8,9 @@
 
 namespace orvista {
 
-// Adds nothing to a component: it is the common type of TOrvistaGeocoding and
-// TOrvistaReverseGeocoding, and the address record of the reverse lookup keeps a
-// reference of this type to the component that owns it.
+/// Adds nothing to a component: it is the common type of TOrvistaGeocoding and
+/// TOrvistaReverseGeocoding, and the address record of the reverse lookup keeps a
+/// reference of this type to the component that owns it.
 class TOrvistaGeocodingService : public TComponent {
 public:
   explicit TOrvistaGeocodingService(TComponent* AOwner) : TComponent(AOwner) {}

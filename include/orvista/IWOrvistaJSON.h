@@ -1,7 +1,8 @@
-// The JSON reader behind the web-service helpers: a text is parsed in one pass into
-// a small immutable tree that owns all its strings. Objects keep their members in
-// document order and are searched by exact name; arrays are read by index; numbers
-// keep the literal text of the document, so callers convert them as they need.
+/// @file
+/// The JSON reader behind the web-service helpers: a text is parsed in one pass into
+/// a small immutable tree that owns all its strings. Objects keep their members in
+/// document order and are searched by exact name; arrays are read by index; numbers
+/// keep the literal text of the document, so callers convert them as they need.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ enum TJSONKind : uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject
 
 class TJSONDocument;
 
-// One value of a parsed document. Values live as long as their document.
+/// One value of a parsed document. Values live as long as their document.
 class TJSONValue {
 public:
   TJSONKind Kind() const { return FKind; }
@@ -53,7 +54,7 @@ private:
   TJSONKind FKind = jkNull;
 };
 
-// A parsed text: the tree and the storage of its strings.
+/// A parsed text: the tree and the storage of its strings.
 class TJSONDocument {
 public:
   // Parses Text (UTF-8). Null when it is not one complete, valid JSON value.

@@ -1,7 +1,8 @@
-// The marker model: the map control's markers, each with a text label drawn above
-// it. The model is the server's copy of what the browser shows; a full Add creates
-// the browser marker, a marker leaving the collection deletes it, and most setters
-// send a one-line script that changes the browser marker at the same index.
+/// @file
+/// The marker model: the map control's markers, each with a text label drawn above
+/// it. The model is the server's copy of what the browser shows; a full Add creates
+/// the browser marker, a marker leaving the collection deletes it, and most setters
+/// send a one-line script that changes the browser marker at the same index.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class TOrvista;
 class TMarker;
 class TMarkers;
 
-// The text label of a marker. Its index in the browser is its owner marker's index.
+/// The text label of a marker. Its index in the browser is its owner marker's index.
 class TMapLabel : public TPersistent {
 public:
   explicit TMapLabel(TMarker* AOwner);
@@ -62,7 +63,7 @@ private:
   std::unique_ptr<TFont> FFont;
 };
 
-// One pin on the map: position, tooltip title, optional icon, label, info window.
+/// One pin on the map: position, tooltip title, optional icon, label, info window.
 class TMarker : public TCollectionItem {
 public:
   // Title "Marker" + n and Zindex n, where n is the position the marker takes at
@@ -135,8 +136,8 @@ private:
   int32_t FTag = 0;
 };
 
-// The map control's markers. The position of a marker in the collection is its
-// position in the browser's marker arrays.
+/// The map control's markers. The position of a marker in the collection is its
+/// position in the browser's marker arrays.
 class TMarkers : public TCollection {
 public:
   // AOrvista is the map control (a TOrvista); GetOwner reports it.

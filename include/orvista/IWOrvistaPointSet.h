@@ -1,7 +1,8 @@
-// A point set: up to millions of points kept on the server, packed, built once
-// into a spatial index and a cluster hierarchy over the zoom levels, then immutable
-// and shared by any number of maps and sessions. A map shows it through a point
-// layer (IWOrvista.h), which sends each browser only what its viewport shows.
+/// @file
+/// A point set: up to millions of points kept on the server, packed, built once
+/// into a spatial index and a cluster hierarchy over the zoom levels, then immutable
+/// and shared by any number of maps and sessions. A map shows it through a point
+/// layer (IWOrvista.h), which sends each browser only what its viewport shows.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +17,15 @@
 
 namespace orvista {
 
-// How Build clusters the points. Distances are in screen pixels of a map whose
-// world is TileSize pixels wide at zoom 0 (Web Mercator).
+/// How Build clusters the points. Distances are in screen pixels of a map whose
+/// world is TileSize pixels wide at zoom 0 (Web Mercator).
 struct TMapPointSetOptions {
   int32_t ClusterRadius = 60;  // points closer than this at a zoom form one cluster
   int32_t MaxClusterZoom = 16; // above this zoom every point is shown on its own
   int32_t TileSize = 256;
 };
 
-// One element of a viewport answer: a cluster of points or a single point.
+/// One element of a viewport answer: a cluster of points or a single point.
 struct TMapCluster {
   // Single points: where the point was added. Clusters: the weighted centre of
   // their points in Web Mercator (every point weighs the same).
@@ -44,28 +45,28 @@ struct TMapCluster {
   bool IsCluster() const { return Count > 1; }
 };
 
-// A row of a point file that could not be added.
+/// A row of a point file that could not be added.
 struct TPointFileError {
   size_t Line = 0; // 1-based line of the file where the row or feature starts
   std::string Message;
 };
 
-// What a loader did: every row is either added or listed in Errors.
+/// What a loader did: every row is either added or listed in Errors.
 struct TPointFileReport {
   size_t Added = 0;
   std::vector<TPointFileError> Errors;
   bool Ok() const { return Errors.empty(); }
 };
 
-// Packed, append-only store of points with its index. Add points (from code or
-// a file), then Build once; after Build the set is read-only and every const
-// member may be called from any number of threads at once. Build runs on the
-// calling thread and touches no session, so it may be called from any thread, or
-// through BuildAsync.
-//
-// Per point the store keeps latitude and longitude (two doubles), the 32-bit user
-// id, and only when some point has one, a title offset (4 bytes plus the text)
-// and a style index (2 bytes).
+/// Packed, append-only store of points with its index. Add points (from code or
+/// a file), then Build once; after Build the set is read-only and every const
+/// member may be called from any number of threads at once. Build runs on the
+/// calling thread and touches no session, so it may be called from any thread, or
+/// through BuildAsync.
+///
+/// Per point the store keeps latitude and longitude (two doubles), the 32-bit user
+/// id, and only when some point has one, a title offset (4 bytes plus the text)
+/// and a style index (2 bytes).
 class TMapPointSet {
 public:
   TMapPointSet();

@@ -1,7 +1,8 @@
-// The polygon model: filled shapes of the map (a polygon through a path, a circle or
-// a rectangle) and the map control's polygon collection. Setters only store; a full
-// Add creates the shape in the browser, and updates and deletions go through the
-// control's polygon commands.
+/// @file
+/// The polygon model: filled shapes of the map (a polygon through a path, a circle or
+/// a rectangle) and the map control's polygon collection. Setters only store; a full
+/// Add creates the shape in the browser, and updates and deletions go through the
+/// control's polygon commands.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,9 @@
 
 namespace orvista {
 
-// One filled shape. PolygonType chooses what draws it: Path and Geodesic for
-// ptPath, Center and Radius for ptCircle, Bounds for ptRectangle; the colours,
-// opacities, border width, Clickable, Editable, Visible and Zindex apply to all.
+/// One filled shape. PolygonType chooses what draws it: Path and Geodesic for
+/// ptPath, Center and Radius for ptCircle, Bounds for ptRectangle; the colours,
+/// opacities, border width, Clickable, Editable, Visible and Zindex apply to all.
 class TMapPolygon : public TPersistent {
 public:
   // Takes the next value of TPolygonCount as its ItemIndex and Zindex.
@@ -99,7 +100,7 @@ private:
   int32_t FItemIndex = 0;
 };
 
-// One shape of the map control's collection.
+/// One shape of the map control's collection.
 class TPolygonItem : public TCollectionItem {
 public:
   explicit TPolygonItem(TCollection* Collection);
@@ -115,8 +116,8 @@ private:
   std::unique_ptr<TMapPolygon> FPolygon;
 };
 
-// The map control's shapes. An item added through a full Add is created in the
-// browser at once (the control's CreateMapPolygon); nothing else is sent.
+/// The map control's shapes. An item added through a full Add is created in the
+/// browser at once (the control's CreateMapPolygon); nothing else is sent.
 class TPolygons : public TOwnedCollection {
 public:
   explicit TPolygons(TOrvista* AOrvista);

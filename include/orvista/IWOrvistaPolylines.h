@@ -1,6 +1,7 @@
-// The polyline model: points (TPath), symbols along a line (TSymbols), the polyline
-// itself and the map control's polyline collection; and the decoder of Google's
-// encoded polyline format, which fills a polyline's path.
+/// @file
+/// The polyline model: points (TPath), symbols along a line (TSymbols), the polyline
+/// itself and the map control's polyline collection; and the decoder of Google's
+/// encoded polyline format, which fills a polyline's path.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +17,14 @@ namespace orvista {
 class TOrvista;
 class TPolyline;
 
-// One point as plain values, in degrees: a decoded point, or one kept by a path
-// before its TPathItem exists.
+/// One point as plain values, in degrees: a decoded point, or one kept by a path
+/// before its TPathItem exists.
 struct TPolylinePoint {
   double Latitude;
   double Longitude;
 };
 
-// One point of a path, in degrees.
+/// One point of a path, in degrees.
 class TPathItem : public TCollectionItem {
 public:
   explicit TPathItem(TCollection* Collection) : TCollectionItem(Collection) {}
@@ -45,7 +46,7 @@ private:
   double FLongitude = 0;
 };
 
-// The points of a polyline or polygon, in order.
+/// The points of a polyline or polygon, in order.
 class TPath : public TOwnedCollection {
 public:
   TPath() : TOwnedCollection(nullptr) {}
@@ -85,8 +86,8 @@ private:
   std::vector<TPolylinePoint> FPending; // the last DeferredCount() points, not yet made
 };
 
-// One sequence of symbols along a line: its shape, where the first one sits and how
-// far apart the next ones are, in pixels or percent of the line's length.
+/// One sequence of symbols along a line: its shape, where the first one sits and how
+/// far apart the next ones are, in pixels or percent of the line's length.
 class TSymbol : public TCollectionItem {
 public:
   explicit TSymbol(TCollection* Collection) : TCollectionItem(Collection) {}
@@ -117,7 +118,7 @@ private:
   bool FFixedRotation = false;
 };
 
-// The symbols of a polyline; GetOwner reports the polyline.
+/// The symbols of a polyline; GetOwner reports the polyline.
 class TSymbols : public TOwnedCollection {
 public:
   TSymbols() : TOwnedCollection(nullptr) {}
@@ -138,7 +139,7 @@ protected:
 // 32 bits. Coordinates are the sums divided by 100000. Returns the points appended.
 size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points);
 
-// A line through the points of its Path, with stroke settings and symbols.
+/// A line through the points of its Path, with stroke settings and symbols.
 class TPolyline : public TPersistent {
 public:
   // A polyline of the map: takes the next value of TPolylineCount as its ItemIndex
@@ -213,7 +214,7 @@ private:
 // and the symbols.
 void CopyPolyline(TPolyline* Dest, const TPolyline* Source);
 
-// One polyline of the map control's collection.
+/// One polyline of the map control's collection.
 class TPolylineItem : public TCollectionItem {
 public:
   explicit TPolylineItem(TCollection* Collection);
@@ -229,8 +230,8 @@ private:
   std::unique_ptr<TPolyline> FPolyline;
 };
 
-// The map control's polylines. An item added through a full Add is created in the
-// browser at once (the control's CreateMapPolyline); nothing else is sent.
+/// The map control's polylines. An item added through a full Add is created in the
+/// browser at once (the control's CreateMapPolyline); nothing else is sent.
 class TPolylines : public TOwnedCollection {
 public:
   explicit TPolylines(TOrvista* AOrvista);

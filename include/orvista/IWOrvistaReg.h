@@ -1,4 +1,5 @@
-// Design-time registration: the three components on their palette page.
+/// @file
+/// Design-time registration: the three components on their palette page.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,6 @@
-// Reverse geocoding: coordinates turned into a structured postal address by one
-// synchronous call of the Geocoding web service (XML answer).
+/// @file
+/// Reverse geocoding: coordinates turned into a structured postal address by one
+/// synchronous call of the Geocoding web service (XML answer).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 
 namespace orvista {
 
-// The parts of an address found by a reverse lookup. It cannot be assigned from
-// another object (Assign raises EAssignError); its parts are writable one by one.
+/// The parts of an address found by a reverse lookup. It cannot be assigned from
+/// another object (Assign raises EAssignError); its parts are writable one by one.
 class TOrvistaAddress : public TPersistent {
 public:
   explicit TOrvistaAddress(TOrvistaGeocodingService* AOrvistaGeocodingService)
@@ -53,6 +54,9 @@ private:
   std::string FState;
 };
 
+/// Turns coordinates into a structured address: set the position, call
+/// LaunchReverseGeocoding(), read the address parts. One synchronous request of the
+/// geocoding service per call.
 class TOrvistaReverseGeocoding : public TOrvistaGeocodingService {
 public:
   explicit TOrvistaReverseGeocoding(TComponent* AOwner);

@@ -1,5 +1,6 @@
-// The package that ships the three components: its description, its units and
-// their start-up order, and the palette icons.
+/// @file
+/// The package that ships the three components: its description, its units and
+/// their start-up order, and the palette icons.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// A small drawing surface for design-time painting: rectangles, a font, and text
-// drawn clipped to a rectangle. It records what was drawn so that a designer (or a
-// test) can show or check it.
+/// @file
+/// A small drawing surface for design-time painting: rectangles, a font, and text
+/// drawn clipped to a rectangle. It records what was drawn so that a designer (or a
+/// test) can show or check it.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct TRect {
   int32_t Height() const { return Bottom - Top; }
 };
 
-// One piece of text as drawn: the visible part of it after clipping.
+/// One piece of text as drawn: the visible part of it after clipping.
 struct TCanvasText {
   TRect ClipRect;
   int32_t X = 0, Y = 0;

@@ -1,5 +1,6 @@
-// The component object model: persistent objects, components with owners,
-// collections with change hooks, and text lists.
+/// @file
+/// The component object model: persistent objects, components with owners,
+/// collections with change hooks, and text lists.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
   virtual std::string ClassName() const { return "TObject"; }
 };
 
-// An object whose settings can be copied from another with Assign.
+/// An object whose settings can be copied from another with Assign.
 class TPersistent : public TObject {
 public:
   std::string ClassName() const override { return "TPersistent"; }
@@ -33,7 +34,7 @@ protected:
   virtual void AssignTo(TPersistent* Dest) const;
 };
 
-// A named object that may own other components: an owner destroys what it owns.
+/// A named object that may own other components: an owner destroys what it owns.
 class TComponent : public TPersistent {
 public:
   explicit TComponent(TComponent* AOwner);
@@ -75,7 +76,7 @@ class TCollection;
 
 enum TCollectionNotification : uint8_t { cnAdded, cnExtracting, cnDeleting };
 
-// One entry of a collection. Its index is its current position.
+/// One entry of a collection. Its index is its current position.
 class TCollectionItem : public TPersistent {
 public:
   explicit TCollectionItem(TCollection* Collection) : FCollection(Collection) {}
@@ -101,7 +102,7 @@ private:
   int FIndex = -1;
 };
 
-// An ordered list of items that owns them and tells itself of every change.
+/// An ordered list of items that owns them and tells itself of every change.
 class TCollection : public TPersistent {
 public:
   TCollection() = default;
@@ -177,7 +178,7 @@ private:
   int FNextID = 0;
 };
 
-// A collection that knows the object owning it.
+/// A collection that knows the object owning it.
 class TOwnedCollection : public TCollection {
 public:
   explicit TOwnedCollection(TPersistent* AOwner) : FOwner(AOwner) {}
@@ -187,7 +188,7 @@ private:
   TPersistent* FOwner;
 };
 
-// An abstract list of text lines.
+/// An abstract list of text lines.
 class TStrings : public TPersistent {
 public:
   std::string ClassName() const override { return "TStrings"; }

@@ -1,5 +1,6 @@
-// The designer's component palette: classes registered on named pages, each with
-// a way to create an instance on an owner.
+/// @file
+/// The designer's component palette: classes registered on named pages, each with
+/// a way to create an instance on an owner.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
-// Colours (with the system colour constants) and fonts.
+/// @file
+/// Colours (with the system colour constants) and fonts.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +75,7 @@ TColor ColorToRGB(TColor Color);
 // for seven characters, and returns the end of what it wrote.
 char* WriteColorHex(char* Out, TColor Color);
 
-// A font: face name, size in points, colour.
+/// A font: face name, size in points, colour.
 class TFont : public TPersistent {
 public:
   std::string ClassName() const override { return "TFont"; }

@@ -1,7 +1,8 @@
-// A small blocking HTTP client, the stand-in for the operating system's and the
-// component library's HTTP services. It follows redirects, asks every cache on the
-// way not to answer, returns the body byte for byte with the status code, and
-// raises nothing: each caller maps a failure to its own error or result.
+/// @file
+/// A small blocking HTTP client, the stand-in for the operating system's and the
+/// component library's HTTP services. It follows redirects, asks every cache on the
+/// way not to answer, returns the body byte for byte with the status code, and
+/// raises nothing: each caller maps a failure to its own error or result.
 #pragma once
 
 #include <string>

@@ -48,6 +48,10 @@
 
 namespace orvista::platform {
 
+/// The web host: serves one session per browser, each with pages built by the
+/// main form factory, their callbacks and submits, and the static files (the web
+/// files compiled into the library, Leaflet's folder). Typical use: construct it
+/// with the factory, Start(), print Url(), then Run() until SIGINT or SIGTERM.
 class THttpServer {
 public:
   // The settings are read once, here: address, port (0 = any free port), threads,

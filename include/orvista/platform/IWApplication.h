@@ -1,6 +1,7 @@
-// The session object: one per browser user. It owns the session's form, the
-// callbacks that its controls registered, the flag telling whether the request
-// being handled is an asynchronous callback, and that callback's response.
+/// @file
+/// The session object: one per browser user. It owns the session's form, the
+/// callbacks that its controls registered, the flag telling whether the request
+/// being handled is an asynchronous callback, and that callback's response.
 #pragma once
 
 #include <chrono>
@@ -32,7 +33,7 @@ inline constexpr std::string_view IWFieldChanged = "ov-changed";   // window.Cha
 inline constexpr std::string_view IWFieldSubmit = "ov-submit";     // control named by SubmitClick
 inline constexpr std::string_view IWFieldParam = "ov-param";       // its submit parameter
 
-// The scripts that the browser runs when the response of the callback arrives.
+/// The scripts that the browser runs when the response of the callback arrives.
 class TIWCallBackResponse {
 public:
   explicit TIWCallBackResponse(const TIWApplication* AOwner) : FOwner(AOwner) {}
@@ -69,6 +70,9 @@ struct TIWRequestResult {
   std::string PageId; // the page that handled the request
 };
 
+/// One browser session: its pages, the callbacks registered while rendering, and
+/// the answer of the callback being handled (GGetWebApplicationThreadVar() reaches it
+/// from the thread running the session's request).
 class TIWApplication : public TObject {
 public:
   // Builds the session's first page with AFormFactory (with this session as the
@@ -178,7 +182,7 @@ private:
 // The session whose request the calling thread is handling, or null.
 TIWApplication* GGetWebApplicationThreadVar();
 
-// Makes a session the calling thread's current one for the scope's lifetime.
+/// Makes a session the calling thread's current one for the scope's lifetime.
 class TIWApplicationThreadScope {
 public:
   explicit TIWApplicationThreadScope(TIWApplication* AApplication);

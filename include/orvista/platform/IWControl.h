@@ -1,6 +1,7 @@
-// The base of every web control: its name in the page, position, size, colour
-// and font, and the operations through which the host renders it and hands it
-// the browser's values.
+/// @file
+/// The base of every web control: its name in the page, position, size, colour
+/// and font, and the operations through which the host renders it and hands it
+/// the browser's values.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +68,7 @@ inline constexpr int IWAsyncPropertyCount = 11;
 using TIWAsyncProperties = uint16_t; // a set of TIWAsyncProperty: bit (1 << property)
 inline constexpr TIWAsyncProperties IWAllAsyncProperties = (1u << IWAsyncPropertyCount) - 1;
 
-// The control's side in the browser's client library.
+/// The control's side in the browser's client library.
 class TIWHTMLControlImplementation {
 public:
   explicit TIWHTMLControlImplementation(TIWControl* AControl) : FControl(AControl) {}
@@ -84,6 +85,9 @@ private:
 // Converts a colour to CSS #RRGGBB (system colours resolved); "" for clNone and clDefault.
 std::string WebColorToCSS(TColor AColor);
 
+/// Base class of every control of a page: HTML name, position and size, the
+/// value exchanged with the browser (SetValue), its markup (RenderHTML) and its
+/// answer to a callback (RenderAsync).
 class TIWControl : public TComponent {
 public:
   // A control whose owner is a form is one of that form's controls.

@@ -1,4 +1,5 @@
-// A form: one page of a session, holding its controls in creation order.
+/// @file
+/// A form: one page of a session, holding its controls in creation order.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,9 @@ namespace orvista::platform {
 class TIWApplication;
 class TIWControl;
 
+/// One page: it owns the controls created with it as owner and renders them in
+/// creation order. The host builds one per page of a session through the
+/// program's form factory.
 class TIWForm : public TComponent {
 public:
   // Forms belong to their session; the owner is usually null.

@@ -1,7 +1,8 @@
-// Builders of HTML and XML markup: a tag has a name, attributes in the order
-// added, and contents made of child tags and text. Attribute values and plain
-// text are escaped when they are added, so rendering is one pass of copies into
-// a buffer reserved to the exact size.
+/// @file
+/// Builders of HTML and XML markup: a tag has a name, attributes in the order
+/// added, and contents made of child tags and text. Attribute values and plain
+/// text are escaped when they are added, so rendering is one pass of copies into
+/// a buffer reserved to the exact size.
 #pragma once
 
 #include <cstddef>
@@ -75,8 +76,8 @@ private:
   std::vector<TContent> FContents;
 };
 
-// An HTML element. Void elements (INPUT, BR, IMG, META, LINK, HR, ...) are
-// written without contents or end tag; every other one gets its end tag.
+/// An HTML element. Void elements (INPUT, BR, IMG, META, LINK, HR, ...) are
+/// written without contents or end tag; every other one gets its end tag.
 class TIWHTMLTag : public TIWMarkupTag {
 public:
   static std::unique_ptr<TIWHTMLTag> CreateTag(std::string_view AName);
@@ -89,7 +90,7 @@ private:
   explicit TIWHTMLTag(std::string_view AName) : TIWMarkupTag(AName, TClosing::Html) {}
 };
 
-// An XML element. An element without contents is written as <name .../>.
+/// An XML element. An element without contents is written as <name .../>.
 class TIWXMLTag : public TIWMarkupTag {
 public:
   static std::unique_ptr<TIWXMLTag> CreateTag(std::string_view AName);

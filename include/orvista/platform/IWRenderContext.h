@@ -1,4 +1,5 @@
-// What a control sees while it renders: its session and the page's start-up script.
+/// @file
+/// What a control sees while it renders: its session and the page's start-up script.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// The implementation's settings: endpoints of the Maps API loader and the web
-// services, HTTP timeouts, the host's address and limits, and file locations.
-// Read from the environment when first used; programs and tests may replace them.
+/// @file
+/// The implementation's settings: endpoints of the Maps API loader and the web
+/// services, HTTP timeouts, the host's address and limits, and file locations.
+/// Read from the environment when first used; programs and tests may replace them.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,9 @@
 
 namespace orvista::platform {
 
+/// Every setting of the implementation, each named after the environment variable
+/// that sets it. Settings() reads the environment once; a program may pass its own
+/// copy to platform::THttpServer.
 struct TSettings {
   // Scheme and host of the Maps JavaScript API loader ("" = the page's own host,
   // which serves the local maps engine; "https://maps.googleapis.com" = Google's).

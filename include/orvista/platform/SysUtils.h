@@ -1,4 +1,5 @@
-// Exceptions, the process decimal separator and locale-free number text.
+/// @file
+/// Exceptions, the process decimal separator and locale-free number text.
 #pragma once
 
 #include <cstdint>
