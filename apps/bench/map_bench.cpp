@@ -46,21 +46,35 @@ size_t RenderedBytes() {
   return RenderControl(Application).size();
 }
 
-// A new session each time (built and destroyed outside the timing); only its first
+// The timed regions below are short next to a read of the thread's CPU clock (a
+// system call), so each timing covers a batch of new sessions.
+constexpr int kBatch = 64;
+
+std::vector<std::unique_ptr<platform::TIWApplication>> NewSessions() {
+  std::vector<std::unique_ptr<platform::TIWApplication>> Sessions;
+  for (int I = 0; I < kBatch; ++I)
+    Sessions.push_back(std::make_unique<platform::TIWApplication>("bench", DefaultMapForm));
+  return Sessions;
+}
+
+// New sessions each time (built and destroyed outside the timing); only their first
 // render is timed, in the thread's CPU time (as every figure here: the machine may
-// be busy with other work).
+// be busy with other work). An iteration is a batch: the summary divides by
+// renders_per_iteration.
 void BM_FirstRenderNewSession(benchmark::State& State) {
   size_t Bytes = RenderedBytes();
   for (auto _ : State) {
-    auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
+    auto Sessions = NewSessions();
     double Start = bench::ThreadSeconds();
-    std::string Html = RenderControl(*Application);
-    double Stop = bench::ThreadSeconds();
-    benchmark::DoNotOptimize(Html.data());
-    State.SetIterationTime(Stop - Start);
+    for (auto& Application : Sessions) {
+      std::string Html = RenderControl(*Application);
+      benchmark::DoNotOptimize(Html.data());
+    }
+    State.SetIterationTime(bench::ThreadSeconds() - Start);
   }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * kBatch * Bytes));
   State.counters["bytes"] = static_cast<double>(Bytes);
+  State.counters["renders_per_iteration"] = kBatch;
 }
 BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 
@@ -68,17 +82,20 @@ BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 // RegisterCallBack calls that the control makes on a new session, alone.
 void BM_RegisterCallBacksNewSession(benchmark::State& State) {
   for (auto _ : State) {
-    auto Application = std::make_unique<platform::TIWApplication>("bench", DefaultMapForm);
-    TOrvista* Map = MapOf(*Application);
+    auto Sessions = NewSessions();
     double Start = bench::ThreadSeconds();
-    std::string Name;
-    for (const auto& Entry : detail::kCallBacks) {
-      Name.assign("MAP1.").append(Entry.Name);
-      Application->RegisterCallBack(
-          Name, [Map, Handler = Entry.Handler](TStrings* Params) { (Map->*Handler)(Params); });
+    for (auto& Application : Sessions) {
+      TOrvista* Map = MapOf(*Application);
+      std::string Name;
+      for (const auto& Entry : detail::kCallBacks) {
+        Name.assign("MAP1.").append(Entry.Name);
+        Application->RegisterCallBack(
+            Name, [Map, Handler = Entry.Handler](TStrings* Params) { (Map->*Handler)(Params); });
+      }
     }
     State.SetIterationTime(bench::ThreadSeconds() - Start);
   }
+  State.counters["renders_per_iteration"] = kBatch;
 }
 BENCHMARK(BM_RegisterCallBacksNewSession)->UseManualTime();
 

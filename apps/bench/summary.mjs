@@ -18,10 +18,12 @@ for (const name of ['map.json', 'markers.json', 'directions.json']) {
 // CPU time of the benchmark's thread: for manually timed benchmarks the time they
 // measured (the thread's CPU time of the timed region), for the others Google
 // Benchmark's own CPU time, so that other work on a busy machine does not count.
+// A batched benchmark reports the time of one of its renders.
 const ns = (name) => {
   const b = benchmarks[name];
   if (!b) return NaN;
-  return (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
+  const time = (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
+  return time / (b.renders_per_iteration ?? 1);
 };
 const counter = (name, key) => benchmarks[name]?.[key] ?? NaN;
 
