@@ -76,24 +76,23 @@ char* WriteSpecial(char* Out, std::string_view Text, size_t I, char Quote, size_
   }
 }
 
-// The one escaping routine of both kinds of string, copying the runs between
-// special bytes in one piece.
+// The one escaping routine of both kinds of string. Byte by byte: the texts are
+// mostly short (titles, names), where a copy call per run costs more than it saves.
 char* WriteEscaped(char* Out, std::string_view Text, char Quote) {
-  size_t Run = 0;
-  for (size_t I = 0; I < Text.size();) {
-    if (!kSpecial[static_cast<unsigned char>(Text[I])]) {
-      ++I;
+  const char* const Begin = Text.data();
+  const char* const End = Begin + Text.size();
+  for (const char* P = Begin; P != End;) {
+    const char C = *P;
+    if (!kSpecial[static_cast<unsigned char>(C)]) {
+      *Out++ = C;
+      ++P;
       continue;
     }
-    std::memcpy(Out, Text.data() + Run, I - Run);
-    Out += I - Run;
     size_t Used;
-    Out = WriteSpecial(Out, Text, I, Quote, Used);
-    I += Used;
-    Run = I;
+    Out = WriteSpecial(Out, Text, static_cast<size_t>(P - Begin), Quote, Used);
+    P += Used;
   }
-  std::memcpy(Out, Text.data() + Run, Text.size() - Run);
-  return Out + (Text.size() - Run);
+  return Out;
 }
 
 // The same into a growing text: runs are appended as they are, so a long text with
