@@ -20,8 +20,9 @@
 //
 // A callback's answer is an XML document: <control> elements whose common properties
 // are applied to the controls' containers, then <execute> elements whose scripts run in
-// the page's global scope, in order, once each. A failing script is reported with
-// console.error and the next one still runs. When the server's handler failed, the
+// the page's global scope, in order, once each (through script elements that carry
+// the page's nonce, so that a strict Content-Security-Policy allows them). A failing
+// script is reported with console.error and the next one still runs. When the server's handler failed, the
 // answer (status 500) still carries what the handler queued before it failed, which
 // is applied, and ends with an <error> element. A refused or failed callback, or an
 // answer that cannot be read, is reported with console.error and in a small notice
@@ -106,16 +107,43 @@
     return body;
   }
 
-  function runScript(text) {
+  // The nonce of the page's own script elements: scripts that this library runs go
+  // through script elements of its own that carry it, so that a page sent with a
+  // Content-Security-Policy without 'unsafe-eval' runs them all the same.
+  const ownScript = document.currentScript;
+  const scriptNonce = ownScript ? ownScript.nonce || ownScript.getAttribute('nonce') || '' : '';
+
+  // Runs a script in the page's global scope, now; returns what it threw (or its
+  // syntax error), else null. A script element added with text runs at once and
+  // reports a failure as an error event on the window, which is taken here (and
+  // kept from the console's "uncaught" report, as the caller reports it).
+  function evaluateGlobal(text) {
+    const element = document.createElement('script');
+    if (scriptNonce) element.nonce = scriptNonce;
+    element.textContent = text;
+    let failure = null;
+    const onError = (event) => {
+      if (failure) return;
+      failure = event.error !== undefined && event.error !== null ? event.error : new Error(event.message);
+      event.preventDefault();
+    };
+    global.addEventListener('error', onError);
     try {
-      (0, eval)(text); // indirect eval: the page's global scope
-    } catch (error) {
-      scriptFailed(error);
+      (document.head || document.documentElement).appendChild(element);
+    } finally {
+      global.removeEventListener('error', onError);
+      element.remove();
     }
+    return failure;
+  }
+
+  function runScript(text) {
+    const error = evaluateGlobal(text);
+    if (error) scriptFailed(error);
   }
 
   // The scripts of one <execute> element: its text, or with a lengths attribute the
-  // run of scripts cut from it. A run is evaluated once, each script in a try block
+  // run of scripts cut from it. A run is evaluated once (one script element), each script in a try block
   // of its own, so that each still runs once, in order, and a failing one does not
   // stop the rest; should the run not parse as a whole (one script's syntax error),
   // or should a script start with a directive that a block would void, each script
@@ -138,11 +166,9 @@
       return;
     }
     const run = scripts.map((script) => `try{\n${script}\n}catch(e){OVHost.scriptFailed(e)}`).join('\n');
-    try {
-      (0, eval)(run);
-    } catch {
-      scripts.forEach(runScript);
-    }
+    // Only a syntax error gets out of the run, and then none of it has run.
+    const failure = evaluateGlobal(run);
+    if (failure) scripts.forEach(runScript);
   }
 
   function scriptFailed(error) {

@@ -20,10 +20,15 @@ std::unique_ptr<TIWHTMLTag> TDemoButton::RenderHTML(TIWBaseHTMLComponentContext*
   });
   auto Button = TIWHTMLTag::CreateTag("button");
   Button->AddStringParam("type", "button");
+  Button->AddStringParam("id", H + "_BUTTON");
   Button->AddStringParam("class", "demo-button");
-  Button->AddStringParam("onclick", "processAjaxEvent('onclick', " +
-                                        HTMLControlImplementation()->GetIWCLName() + ",'" + H +
-                                        ".DoClick',true, null, true);");
+  // The handler is attached from the start-up script, not written as an attribute,
+  // so that a page under a strict Content-Security-Policy runs it.
+  AContext->AddToInitProc("document.getElementById(\"" + H +
+                          "_BUTTON\").addEventListener(\"click\", function () { "
+                          "processAjaxEvent('onclick', " +
+                          HTMLControlImplementation()->GetIWCLName() + ",'" + H +
+                          ".DoClick',true, null, true); });\n");
   Button->AddEscapedText(FCaption);
   return Button;
 }
@@ -31,17 +36,21 @@ std::unique_ptr<TIWHTMLTag> TDemoButton::RenderHTML(TIWBaseHTMLComponentContext*
 TDemoEdit::TDemoEdit(TComponent* AOwner, std::string APlaceholder, std::string AText)
     : TIWControl(AOwner), FPlaceholder(std::move(APlaceholder)), FText(std::move(AText)) {}
 
-std::unique_ptr<TIWHTMLTag> TDemoEdit::RenderHTML(TIWBaseHTMLComponentContext*) {
+std::unique_ptr<TIWHTMLTag> TDemoEdit::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
   auto Input = TIWHTMLTag::CreateTag("input");
   Input->AddStringParam("type", "text");
   Input->AddStringParam("name", H);
   Input->AddStringParam("class", "demo-edit");
   Input->AddStringParam("placeholder", FPlaceholder);
+  Input->AddStringParam("aria-label", FPlaceholder);
+  Input->AddStringParam("id", H + "_EDIT");
   Input->AddStringParam("value", FText);
   // Listed as changed at every keystroke, so the next callback carries the text.
-  Input->AddStringParam("oninput", "if (!containsName(\"" + H +
-                                       "\")) window.ChangedControls += \"" + H + ",\";");
+  AContext->AddToInitProc("document.getElementById(\"" + H +
+                          "_EDIT\").addEventListener(\"input\", function () { "
+                          "if (!containsName(\"" +
+                          H + "\")) window.ChangedControls += \"" + H + ",\"; });\n");
   return Input;
 }
 

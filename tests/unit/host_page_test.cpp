@@ -22,7 +22,7 @@ TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
   ASSERT_EQ(Reply.Status, 200);
   const std::string& Page = Reply.Body;
   EXPECT_THAT(Reply.Header("content-type"), HasSubstr("text/html"));
-  EXPECT_THAT(Page, HasSubstr("<script src=\"/host.js\"></script>"));
+  EXPECT_THAT(Page, HasSubstr(" src=\"/host.js\"></script>"));
   EXPECT_THAT(Page, HasSubstr("<form method=\"post\" action=\"/\""));
   EXPECT_THAT(Browser.Token, MatchesRegex("[0-9a-f]{32}"));
   // Client objects are declared before the controls that use them.

@@ -139,7 +139,7 @@ TEST(PageRender, RenderBuildsTheFragmentAndRegistersTheCallbacks) {
   // The state field, then the template, then the bridge script.
   size_t Input = Page.find("NAME=\"MAP1\" ID=\"MAP1_INPUT\" VALUE=\"0^0^48.85904^");
   size_t Loader = Page.find("/maps/api/js?sensor=false");
-  size_t Bridge = Page.find("<script>function setHI(pid,pvalue)");
+  size_t Bridge = Page.find(">function setHI(pid,pvalue)");
   ASSERT_NE(Input, std::string::npos) << Page.substr(0, 2000);
   ASSERT_NE(Loader, std::string::npos);
   ASSERT_NE(Bridge, std::string::npos);

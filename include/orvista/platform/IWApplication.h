@@ -119,6 +119,9 @@ public:
   // The page of that id shown again (after a submit), with a fresh token; nothing
   // when the session has no such page.
   std::optional<std::string> RenderPage(std::string_view APageId);
+  // The nonce that every script element of the page rendered last carries, which
+  // its response's Content-Security-Policy names; "" when the policy is off.
+  const std::string& LastPageScriptNonce() const { return FLastPageScriptNonce; }
   // An asynchronous callback: the token check, SetValue of the controls listed in
   // the ov-changed field with their posted values, then the handler with the
   // callback flag set, then the response document (see CallBackResponseWriter).
@@ -176,6 +179,7 @@ private:
   bool FHasOwner = false;
   bool FIsCallBack = false;
   TIWCallBackResponse FCallBackResponse{this};
+  std::string FLastPageScriptNonce;
   std::unordered_map<const void*, std::shared_ptr<void>> FSessionValues;
 };
 

@@ -73,6 +73,15 @@ struct TSettings {
   std::size_t MaxBodyBytes = 1 << 20;    // ORVISTA_MAX_BODY_BYTES
   std::size_t MaxHeaderBytes = 16 << 10; // ORVISTA_MAX_HEADER_BYTES
 
+  // Pages are sent with a Content-Security-Policy that lets only the scripts carrying
+  // the page's fresh nonce run (ORVISTA_CSP; "off" sends none and writes no nonce).
+  // ContentSecurityPolicyExtra (ORVISTA_CSP_EXTRA) adds directives in the header's
+  // syntax, e.g. "img-src 'self' data: https://tiles.example.org": sources for
+  // script-src and base-uri join ours, other directives are added; text that would
+  // weaken the script rules is refused as a whole (and said so on standard error).
+  bool ContentSecurityPolicy = true;
+  std::string ContentSecurityPolicyExtra;
+
   // ORVISTA_WEB_DIR; "" serves the web files compiled into the library, a folder
   // serves that folder's files instead (while working on them).
   std::string WebDir;

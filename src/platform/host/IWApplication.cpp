@@ -7,6 +7,7 @@
 
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "orvista/platform/Settings.h"
 #include "platform/host/CallBackResponseWriter.h"
 #include "platform/host/PageWriter.h"
 #include "platform/host/SecureRandom.h"
@@ -261,8 +262,11 @@ std::string TIWApplication::RenderInto(TPage& APage) {
   // The new token takes effect only once the page is written: a render that
   // fails leaves the page's open copy in the browser working.
   std::string Token = host::RandomHex128();
-  std::string Page = host::WritePage(*this, Token);
+  // A fresh nonce for each page, when the page is sent with its policy.
+  std::string Nonce = Settings()->ContentSecurityPolicy ? host::RandomHex128() : std::string();
+  std::string Page = host::WritePage(*this, Token, Nonce);
   APage.Token = std::move(Token);
+  FLastPageScriptNonce = std::move(Nonce);
   return Page;
 }
 

@@ -5,6 +5,7 @@
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "platform/host/ScriptNonces.h"
 
 namespace orvista::platform::host {
 
@@ -31,7 +32,8 @@ void AppendScriptElementText(std::string& Out, std::string_view AScript) {
   Out.append(AScript.substr(Run));
 }
 
-std::string WritePage(TIWApplication& AApplication, const std::string& APageToken) {
+std::string WritePage(TIWApplication& AApplication, const std::string& APageToken,
+                      std::string_view AScriptNonce) {
   TIWForm* Form = AApplication.ActiveForm();
   std::string InitProc;
   TIWBaseHTMLComponentContext Context(&AApplication, &InitProc);
@@ -62,27 +64,44 @@ std::string WritePage(TIWApplication& AApplication, const std::string& APageToke
     Container->AddStringParam("style", Control->ContainerStyle());
     if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
     if (Tag) Container->AddTag(std::move(Tag));
-    Body.reserve(Body.size() + Container->RenderedSize() + 1);
-    Container->RenderTo(Body);
+    if (AScriptNonce.empty()) {
+      Body.reserve(Body.size() + Container->RenderedSize() + 1);
+      Container->RenderTo(Body);
+    } else {
+      std::string Markup;
+      Markup.reserve(Container->RenderedSize());
+      Container->RenderTo(Markup);
+      AppendWithScriptNonces(Body, Markup, AScriptNonce);
+    }
     Body += '\n';
   }
 
   std::string Page;
   Page.reserve(Body.size() + InitProc.size() + ClientObjects.size() + 1024);
-  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><link rel=\"icon\" "
+  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+          "content=\"width=device-width, initial-scale=1\"><link rel=\"icon\" "
           "href=\"data:,\"><title>";
   AppendEscapedText(Page, Form->Title());
-  Page += "</title>\n<script src=\"/host.js\"></script>\n</head>\n<body>\n"
+  // The nonce goes into the host's own script elements as their first attribute.
+  std::string Nonce;
+  if (!AScriptNonce.empty()) Nonce.append(" nonce=\"").append(AScriptNonce).append("\"");
+  Page += "</title>\n<script";
+  Page += Nonce;
+  Page += " src=\"/host.js\"></script>\n</head>\n<body>\n"
           "<form method=\"post\" action=\"/\" id=\"ov-form\" autocomplete=\"off\" "
           "style=\"position:relative;margin:0;height:100%\">\n";
   Page += "<input type=\"hidden\" name=\"ov-token\" value=\"";
   AppendEscapedAttribute(Page, APageToken);
   Page += "\">\n<input type=\"hidden\" name=\"ov-submit\" value=\"\">\n"
-          "<input type=\"hidden\" name=\"ov-param\" value=\"\">\n<script>\n";
+          "<input type=\"hidden\" name=\"ov-param\" value=\"\">\n<script";
+  Page += Nonce;
+  Page += ">\n";
   Page += ClientObjects;
   Page += "</script>\n";
   Page += Body;
-  Page += "</form>\n<script type=\"text/plain\" id=\"ov-startup\">";
+  Page += "</form>\n<script";
+  Page += Nonce;
+  Page += " type=\"text/plain\" id=\"ov-startup\">";
   AppendScriptElementText(Page, InitProc);
   Page += "</script>\n</body></html>\n";
   return Page;

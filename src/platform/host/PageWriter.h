@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvista::platform {
 class TIWApplication;
@@ -12,7 +13,10 @@ namespace orvista::platform::host {
 // Renders every control of the session's form into one page: the client library,
 // a POST form with the page token and the submit fields, each control's client
 // object and markup inside a positioned container, and the start-up script.
-std::string WritePage(TIWApplication& AApplication, const std::string& APageToken);
+// With a script nonce, every script element of the page carries it (the host's
+// own and those in the controls' markup); without one the page has no nonce.
+std::string WritePage(TIWApplication& AApplication, const std::string& APageToken,
+                      std::string_view AScriptNonce = {});
 
 // Makes script text safe inside a <script> element: "</script" and "<!--" lose
 // their meaning to the HTML parser ("<\/script", "<\!--"), which leaves string

@@ -1,7 +1,10 @@
 #include "platform/host/RequestRouter.h"
 
 #include <cstdio>
+#include <mutex>
 
+#include "orvista/platform/Settings.h"
+#include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/AnswerCompression.h"
 #include "platform/host/FormEncoding.h"
 #include "platform/host/StaticFiles.h"
@@ -51,14 +54,29 @@ void ReportHandlerError(const TIWRequestResult& Result, std::string_view What) {
                What.data(), LogText(Result.Error).c_str());
 }
 
+// The policy header of a page whose scripts carry the nonce. Refused extra
+// directives are reported once per process: the setting does not change while it runs.
+std::string PagePolicy(std::string_view Nonce) {
+  std::string Error;
+  std::string Policy = ContentSecurityPolicy(Nonce, Settings()->ContentSecurityPolicyExtra, &Error);
+  if (!Error.empty()) {
+    static std::once_flag Reported;
+    std::call_once(Reported, [&Error] {
+      std::fprintf(stderr, "orvista host: ORVISTA_CSP_EXTRA ignored: %s\n", Error.c_str());
+    });
+  }
+  return Policy;
+}
+
 THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool IsNewSession,
-                           const std::string& SessionId) {
+                           const std::string& SessionId, std::string_view ScriptNonce) {
   THttpResponse Response(http::status::ok, Request.version());
   Response.body() = std::move(Page);
   Response.set(http::field::content_type, "text/html; charset=utf-8");
   AddCommonHeaders(Response);
   Response.set(http::field::x_frame_options, "DENY");
   Response.set("Referrer-Policy", "same-origin");
+  if (!ScriptNonce.empty()) Response.set("Content-Security-Policy", PagePolicy(ScriptNonce));
   if (IsNewSession)
     Response.set(http::field::set_cookie, std::string(SessionCookieName) + "=" + SessionId +
                                               "; Path=/; HttpOnly; SameSite=Strict");
@@ -87,7 +105,8 @@ void RenderPageJob(TSession& Session, const THttpRequest& Request, bool IsNewSes
   if (!Page)
     return Respond(TRequestRouter::TextResponse(Request, http::status::internal_server_error,
                                                 "render failed"));
-  Respond(PageResponse(Request, std::move(*Page), IsNewSession, Session.Id()));
+  Respond(PageResponse(Request, std::move(*Page), IsNewSession, Session.Id(),
+                       Application.LastPageScriptNonce()));
 }
 
 } // namespace

@@ -55,6 +55,9 @@ TSettings SettingsFromEnvironment() {
   ReadNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs);
   ReadNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
   ReadNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
+  if (const char* Policy = std::getenv("ORVISTA_CSP"))
+    S.ContentSecurityPolicy = std::string_view(Policy) != "off";
+  ReadText("ORVISTA_CSP_EXTRA", S.ContentSecurityPolicyExtra);
   ReadText("ORVISTA_WEB_DIR", S.WebDir);
   ReadText("ORVISTA_LEAFLET_DIR", S.LeafletDir);
   ReadText("ORVISTA_MARKERCLUSTERER_DIR", S.MarkerClustererDir);
