@@ -143,9 +143,9 @@
   }
 
   // The scripts of one <execute> element: its text, or with a lengths attribute the
-  // run of scripts cut from it. A run is evaluated once (one script element), each script in a try block
-  // of its own, so that each still runs once, in order, and a failing one does not
-  // stop the rest; should the run not parse as a whole (one script's syntax error),
+  // run of scripts cut from it. A run is evaluated once (in one script element), each
+  // script in a try block of its own, so that each still runs once, in order, and a
+  // failing one does not stop the rest; should the run not parse as a whole (one script's syntax error),
   // or should a script start with a directive that a block would void, each script
   // is evaluated on its own instead.
   function runExecute(element) {

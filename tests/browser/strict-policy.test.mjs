@@ -12,8 +12,9 @@ let demo;
 let probes;
 before(async () => {
   browser = await launchBrowser();
-  demo = await startHost(path.join(buildDir(), 'apps/demo/orvista-demo'), ['--port', '0']);
-  probes = await startHost(testHostExecutable(), ['--port', '0']);
+  const env = { ORVISTA_CSP: 'on', ORVISTA_CSP_EXTRA: '' };
+  demo = await startHost(path.join(buildDir(), 'apps/demo/orvista-demo'), ['--port', '0'], { env });
+  probes = await startHost(testHostExecutable(), ['--port', '0'], { env });
 });
 after(async () => {
   await demo?.stop();
