@@ -3,8 +3,7 @@
  *
  * The page loads this file right after the map's template (while the page is parsed)
  * and calls OrvistaMarkerClustering(htmlName, gridSize, maxZoom). It loads the
- * clustering library of the maps API in use, at once and before the page's next
- * script: on the local maps engine Leaflet.markercluster and its styles from the
+ * clustering library of the maps API in use, before the page's load event: on the local maps engine Leaflet.markercluster and its styles from the
  * Leaflet folder, on Google's Maps JavaScript API @googlemaps/markerclusterer from the
  * host's /markerclusterer/. Once the map control's initialisation has made the map,
  * the markers of that map are clustered: the local engine does it for every marker of
@@ -18,17 +17,32 @@
   var script = document.currentScript;
   var here = script && script.src ? script.src : document.baseURI;
 
-  function attr(text) {
-    return String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+  // The library's files go in as ordered script elements with this script's nonce
+  // (a page under a strict Content-Security-Policy runs them); they have run before
+  // the page's load event, which is when the map's initialisation runs.
+  var nonce = script ? script.nonce || script.getAttribute('nonce') || '' : '';
+  var head = document.head || document.documentElement;
+  function addStyle(href) {
+    var link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = href;
+    head.appendChild(link);
+  }
+  function addScript(src) {
+    var element = document.createElement('script');
+    element.src = src;
+    element.async = false;
+    if (nonce) element.nonce = nonce;
+    head.appendChild(element);
   }
 
   if (engine) {
     var leaflet = engine.loader.leafletBase;
-    document.write('<link rel="stylesheet" href="' + attr(leaflet + 'MarkerCluster.css') + '">' +
-      '<link rel="stylesheet" href="' + attr(leaflet + 'MarkerCluster.Default.css') + '">' +
-      '<script src="' + attr(leaflet + 'leaflet.markercluster.js') + '"><\/script>');
+    addStyle(leaflet + 'MarkerCluster.css');
+    addStyle(leaflet + 'MarkerCluster.Default.css');
+    addScript(leaflet + 'leaflet.markercluster.js');
   } else {
-    document.write('<script src="' + attr(new URL('../markerclusterer/index.min.js', here).href) + '"><\/script>');
+    addScript(new URL('../markerclusterer/index.min.js', here).href);
   }
 
   function clusterOnGoogle(map, gridSize, maxZoom) {
