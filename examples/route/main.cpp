@@ -35,14 +35,20 @@ public:
   TTextBox(TComponent* AOwner, std::string AText) : TIWControl(AOwner), FText(std::move(AText)) {}
   const std::string& Text() const { return FText; }
   void SetValue(const std::string& AValue) override { FText = AValue; }
-  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWBaseHTMLComponentContext*) override {
+  std::unique_ptr<TIWHTMLTag> RenderHTML(TIWBaseHTMLComponentContext* AContext) override {
+    const std::string& H = HTMLName();
     auto Input = TIWHTMLTag::CreateTag("input");
     Input->AddStringParam("type", "text");
-    Input->AddStringParam("name", HTMLName());
+    Input->AddStringParam("name", H);
+    Input->AddStringParam("id", H + "_EDIT");
+    Input->AddStringParam("aria-label", "Address");
     Input->AddStringParam("value", FText);
-    // Listed as changed when typed in, so the next callback carries the text.
-    Input->AddStringParam("oninput", "if (!containsName(\"" + HTMLName() +
-                                         "\")) window.ChangedControls += \"" + HTMLName() + ",\";");
+    // Listed as changed when typed in, so the next callback carries the text. Handlers
+    // are attached from the start-up script: the page's policy runs no attribute handler.
+    AContext->AddToInitProc("document.getElementById(\"" + H +
+                            "_EDIT\").addEventListener(\"input\", function () { if "
+                            "(!containsName(\"" +
+                            H + "\")) window.ChangedControls += \"" + H + ",\"; });\n");
     return Input;
   }
 
@@ -60,9 +66,12 @@ public:
                                                  [this](TStrings*) { FOnClick(); });
     auto Button = TIWHTMLTag::CreateTag("button");
     Button->AddStringParam("type", "button");
-    Button->AddStringParam("onclick", "processAjaxEvent('onclick', " +
-                                          HTMLControlImplementation()->GetIWCLName() + ",'" +
-                                          HTMLName() + ".DoClick',true, null, true);");
+    Button->AddStringParam("id", HTMLName() + "_BUTTON");
+    AContext->AddToInitProc("document.getElementById(\"" + HTMLName() +
+                            "_BUTTON\").addEventListener(\"click\", function () { "
+                            "processAjaxEvent('onclick', " +
+                            HTMLControlImplementation()->GetIWCLName() + ",'" + HTMLName() +
+                            ".DoClick',true, null, true); });\n");
     Button->AddEscapedText(FCaption);
     return Button;
   }
