@@ -62,6 +62,9 @@
     var st = mapOf(this);
     st.id = nextId();
     st.div = div;
+    // A landmark for screen readers, unless the page named the map itself.
+    if (!div.hasAttribute('role')) div.setAttribute('role', 'region');
+    if (!div.hasAttribute('aria-label') && !div.hasAttribute('aria-labelledby')) div.setAttribute('aria-label', 'Map');
     st.applying = 0;
     st.overlays = [];      // markers, shapes, directions renderers on this map
     st.views = [];         // OverlayViews on this map
