@@ -5,7 +5,7 @@
  * use, drawn with Leaflet. The loader (maps/api/js) writes the engine's scripts in
  * this order, each a plain script that adds one concern:
  *   core, events, mvc, geometry, constants, leaflet, map, streetview, overlay,
- *   symbols, marker-layer, marker-cluster, marker, infowindow, shapes, overlay-view, layers, services,
+ *   symbols, marker-layer, marker-cluster, marker, marker-keys, infowindow, shapes, overlay-view, layers, services,
  *   directions, introspection.
  * They share their internal functions through google.maps.__modules (not
  * enumerable, not part of the API): each script takes what it needs from it at its
