@@ -1,5 +1,6 @@
 #include "orvista/platform/HttpServer.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,7 +32,10 @@ using asio::ip::tcp;
 using namespace std::chrono_literals;
 
 namespace {
+// The cores this process may run on (a process pinned to some cores counts those).
 unsigned Cores() {
+  cpu_set_t Allowed;
+  if (sched_getaffinity(0, sizeof Allowed, &Allowed) == 0) return std::max(1, CPU_COUNT(&Allowed));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

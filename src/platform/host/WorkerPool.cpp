@@ -17,12 +17,14 @@ TWorkerPool::~TWorkerPool() {
 }
 
 void TWorkerPool::Post(std::function<void()> AJob) {
+  bool Wake;
   {
     std::lock_guard Lock(FMutex);
     if (FStopping) return;
     FJobs.push_back(std::move(AJob));
+    Wake = FSleeping > 0;
   }
-  FWake.notify_one();
+  if (Wake) FWake.notify_one();
 }
 
 bool TWorkerPool::WaitIdle(std::chrono::milliseconds ATimeout) {
@@ -42,13 +44,23 @@ void TWorkerPool::Stop() {
   FThreads.clear();
 }
 
+bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, std::function<void()>& AJob) {
+  if (FJobs.empty() && !FStopping) {
+    ++FSleeping;
+    FWake.wait(ALock, [this] { return FStopping || !FJobs.empty(); });
+    --FSleeping;
+  }
+  if (FJobs.empty()) return false; // stopping, and nothing left to run
+  AJob = std::move(FJobs.front());
+  FJobs.pop_front();
+  return true;
+}
+
 void TWorkerPool::Work() {
   std::unique_lock Lock(FMutex);
   for (;;) {
-    FWake.wait(Lock, [this] { return FStopping || !FJobs.empty(); });
-    if (FJobs.empty()) return; // stopping, and nothing left to run
-    std::function<void()> Job = std::move(FJobs.front());
-    FJobs.pop_front();
+    std::function<void()> Job;
+    if (!TakeJob(Lock, Job)) return;
     ++FRunning;
     Lock.unlock();
     try {

@@ -33,10 +33,14 @@ public:
 private:
   void Work();
 
+  // Takes the next job, sleeping until one comes; false once stopping with none left.
+  bool TakeJob(std::unique_lock<std::mutex>& ALock, std::function<void()>& AJob);
+
   std::mutex FMutex;
   std::condition_variable FWake;
   std::condition_variable FIdle;
   std::deque<std::function<void()>> FJobs;
+  std::size_t FSleeping = 0; // workers waiting on FWake: only then does a post wake one
   std::size_t FRunning = 0;
   bool FStopping = false;
   std::vector<std::thread> FThreads;
