@@ -75,3 +75,45 @@ test('on a phone, a tap on the map adds the demo marker', async () => {
   await page.waitForFunction(logged, 'OnAsyncMapClick');
   await context.close();
 });
+
+test('the map controls are named buttons, and Space presses the zoom buttons', async () => {
+  const context = await browser.newContext({ viewport: { width: 1220, height: 700 } });
+  const page = await context.newPage();
+  await page.goto(url());
+  await page.waitForFunction(markerCount, 4);
+  const zoomIn = page.getByRole('button', { name: 'Zoom in' });
+  const before = await page.evaluate(() => MAP1map.getZoom());
+  await zoomIn.focus();
+  await page.keyboard.press('Space');
+  await page.waitForFunction((z) => MAP1map.getZoom() === z + 1, before);
+  await page.waitForFunction(logged, 'OnAsyncMapZoomChange');
+  // Map-type buttons, where shown, say which one is pressed.
+  const types = await page.evaluate(() => [...document.querySelectorAll('#MAP1map .orvista-maptype-control button')]
+    .map((b) => [b.getAttribute('data-maptype'), b.getAttribute('aria-pressed')]));
+  for (const [id, pressed] of types) {
+    assert.equal(pressed, String(id === await page.evaluate(() => MAP1map.getMapTypeId())));
+  }
+  await context.close();
+});
+
+test('on a phone, a pinch zooms the map and the server hears the zoom change', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 780 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(url());
+  await page.waitForFunction(markerCount, 4);
+  const before = await page.evaluate(() => MAP1map.getZoom());
+  const box = await page.locator('#MAP1map').boundingBox();
+  const cx = box.x + box.width / 2;
+  const cy = box.y + box.height / 2;
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [{ x: cx - spread, y: cy, id: 1 }, { x: cx + spread, y: cy, id: 2 }],
+  });
+  await touch('touchStart', 20);
+  for (let spread = 30; spread <= 140; spread += 10) await touch('touchMove', spread);
+  await touch('touchEnd', 0);
+  await page.waitForFunction((z) => MAP1map.getZoom() > z, before);
+  await page.waitForFunction(logged, 'OnAsyncMapZoomChange');
+  await context.close();
+});

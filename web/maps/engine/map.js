@@ -347,21 +347,39 @@
     var state = controlsState(map);
     var add = function (control) { control.addTo(lmap); st.controls.push(control); };
     var corner = function (pos) { return CORNER[pos] || 'topleft'; };
-    if (state.zoomControl.visible) add(L.control.zoom({ position: corner(state.zoomControl.position) }));
+    if (state.zoomControl.visible) {
+      var zoom = L.control.zoom({ position: corner(state.zoomControl.position) });
+      add(zoom);
+      pressWithSpace(zoom.getContainer());
+    }
     if (state.scaleControl.visible) add(L.control.scale({ position: corner(state.scaleControl.position) }));
     if (state.mapTypeControl.visible) add(mapTypeControl(map, state.mapTypeControl));
     if (state.panControl.visible) add(panControl(map, state.panControl));
+  }
+
+  // Leaflet's zoom buttons are links with the button role: Space presses them too,
+  // as it presses a button.
+  function pressWithSpace(box) {
+    box.addEventListener('keydown', function (e) {
+      if ((e.key === ' ' || e.key === 'Spacebar') && e.target.getAttribute('role') === 'button') {
+        e.preventDefault();
+        e.target.click();
+      }
+    });
   }
 
   function mapTypeControl(map, state) {
     var Control = L.Control.extend({
       onAdd: function () {
         var box = L.DomUtil.create('div', 'orvista-control orvista-maptype-control leaflet-bar');
+        box.setAttribute('role', 'group');
+        box.setAttribute('aria-label', 'Map type');
         L.DomEvent.disableClickPropagation(box);
         var current = map.getMapTypeId();
         var ids = state.mapTypeIds;
         if (state.style === 'DROPDOWN_MENU') {
           var select = L.DomUtil.create('select', '', box);
+          select.setAttribute('aria-label', 'Map type');
           ids.forEach(function (id) {
             var o = L.DomUtil.create('option', '', select);
             o.value = id;
@@ -375,6 +393,7 @@
             b.type = 'button';
             b.textContent = MAP_TYPE_LABELS[id] || id;
             b.setAttribute('data-maptype', id);
+            b.setAttribute('aria-pressed', id === current ? 'true' : 'false');
             b.addEventListener('click', function () { map.setMapTypeId(id); });
           });
         }
@@ -389,10 +408,15 @@
       onAdd: function () {
         var box = L.DomUtil.create('div', 'orvista-control orvista-pan-control leaflet-bar');
         L.DomEvent.disableClickPropagation(box);
-        [['\u25B2', 0, -100], ['\u25C0', -100, 0], ['\u25B6', 100, 0], ['\u25BC', 0, 100]].forEach(function (d) {
+        box.setAttribute('role', 'group');
+        box.setAttribute('aria-label', 'Pan');
+        [['\u25B2', 0, -100, 'Pan up'], ['\u25C0', -100, 0, 'Pan left'], ['\u25B6', 100, 0, 'Pan right'],
+          ['\u25BC', 0, 100, 'Pan down']].forEach(function (d) {
           var b = L.DomUtil.create('button', '', box);
           b.type = 'button';
           b.textContent = d[0];
+          b.setAttribute('aria-label', d[3]);
+          b.title = d[3];
           b.addEventListener('click', function () { map.panBy(d[1], d[2]); });
         });
         return box;
