@@ -102,7 +102,7 @@ describe('loader', () => {
     assert.equal(loader.language, 'de');
     assert.deepEqual(loader.libraries, ['panoramio', 'weather']);
     const fetched = server.requests.slice(before);
-    for (const asset of ['/leaflet/leaflet.min.js', '/leaflet/leaflet.css', '/maps/engine/core.js', '/maps/engine/introspection.js', '/maps/engine.css']) {
+    for (const asset of ['/leaflet/leaflet.min.js', '/leaflet/leaflet.css', '/maps/engine/core.js', '/maps/engine/handle.js', '/maps/engine.css']) {
       assert.ok(fetched.includes(asset), `${asset} was not loaded`);
     }
     noScriptErrors(page);
@@ -118,7 +118,7 @@ describe('loader', () => {
       const page = await openPage(browser, server.url + url);
       await page.waitForFunction(() => window.tiles === 1);
       const fetched = server.requests.slice(before);
-      assert.ok(fetched.includes(`${prefix}maps/engine/core.js`) && fetched.includes(`${prefix}maps/engine/introspection.js`));
+      assert.ok(fetched.includes(`${prefix}maps/engine/core.js`) && fetched.includes(`${prefix}maps/engine/handle.js`));
       assert.ok(fetched.includes(`${prefix}leaflet/leaflet.min.js`));
       assert.equal(await page.evaluate(() => document.querySelectorAll('#m .leaflet-tile').length > 0), true);
       noScriptErrors(page);

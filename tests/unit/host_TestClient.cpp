@@ -1,5 +1,8 @@
 #include "host_TestClient.h"
 
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cctype>
 
@@ -57,6 +60,15 @@ THttpReply SendRaw(uint16_t APort, const std::string& AText) {
   beast::error_code Error;
   asio::write(Socket, asio::buffer(AText), Error); // the server may close before reading it all
   return ReadReply(Socket);
+}
+
+std::vector<std::string> Scripts(const std::string& Xml) {
+  pugi::xml_document Doc;
+  EXPECT_TRUE(Doc.load_string(Xml.c_str())) << Xml;
+  std::vector<std::string> Result;
+  for (pugi::xml_node Node : Doc.child("response").children("execute"))
+    Result.push_back(Node.text().get());
+  return Result;
 }
 
 std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& AFields) {

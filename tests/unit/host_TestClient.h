@@ -50,6 +50,10 @@ private:
   uint16_t FPort;
 };
 
+// The <execute> scripts of a callback answer, as the browser reads them (the
+// answer must be well-formed XML).
+std::vector<std::string> Scripts(const std::string& Xml);
+
 std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& AFields);
 
 } // namespace orvista::test

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <zlib.h>
 
 #include "platform/host/CallBackResponseWriter.h"
 #include "platform/host/Gzip.h"
+#include "support/Inflate.h"
 
 namespace orvista::test {
 namespace {
@@ -110,25 +110,6 @@ TEST(HostAnswer, ShortAnswersKeepOneElementPerScript) {
   EXPECT_EQ(Elements, Scripts.size());
 }
 
-std::string Gunzip(const std::string& Data) {
-  z_stream Stream{};
-  EXPECT_EQ(inflateInit2(&Stream, 15 + 16), Z_OK);
-  Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-  Stream.avail_in = static_cast<uInt>(Data.size());
-  std::string Out;
-  char Buffer[65536];
-  int Result = Z_OK;
-  while (Result == Z_OK) {
-    Stream.next_out = reinterpret_cast<Bytef*>(Buffer);
-    Stream.avail_out = sizeof Buffer;
-    Result = inflate(&Stream, Z_NO_FLUSH);
-    Out.append(Buffer, sizeof Buffer - Stream.avail_out);
-  }
-  EXPECT_EQ(Result, Z_STREAM_END);
-  inflateEnd(&Stream);
-  return Out;
-}
-
 TEST(HostAnswer, GzipRoundTrips) {
   std::string Large;
   for (int I = 0; I < 20000; ++I)
@@ -138,7 +119,7 @@ TEST(HostAnswer, GzipRoundTrips) {
     ASSERT_GE(Packed.size(), 18u); // header and trailer
     EXPECT_EQ(static_cast<unsigned char>(Packed[0]), 0x1F);
     EXPECT_EQ(static_cast<unsigned char>(Packed[1]), 0x8B);
-    EXPECT_EQ(Gunzip(Packed), Data);
+    EXPECT_EQ(GunzipForTest(Packed), Data);
   }
   EXPECT_LT(host::GzipCompress(Large).size(), Large.size() / 5);
 }

@@ -19,16 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The <execute> scripts of a callback answer, as the browser reads them.
-std::vector<std::string> Scripts(const std::string& Xml) {
-  pugi::xml_document Doc;
-  EXPECT_TRUE(Doc.load_string(Xml.c_str())) << Xml;
-  std::vector<std::string> Result;
-  for (pugi::xml_node Node : Doc.child("response").children("execute"))
-    Result.push_back(Node.text().get());
-  return Result;
-}
-
 TEST_F(HostTest, CallBackSetsValuesThenRunsHandlerAndAnswersScriptsInOrder) {
   TTestBrowser Browser(Port());
   ASSERT_EQ(Browser.LoadPage().Status, 200);

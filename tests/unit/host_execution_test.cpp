@@ -34,15 +34,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::vector<std::string> Scripts(const std::string& Xml) {
-  pugi::xml_document Doc;
-  EXPECT_TRUE(Doc.load_string(Xml.c_str())) << Xml;
-  std::vector<std::string> Result;
-  for (pugi::xml_node Node : Doc.child("response").children("execute"))
-    Result.push_back(Node.text().get());
-  return Result;
-}
-
 // What the form's controls share with the test.
 struct TShared {
   std::string StallUrl;            // a web service that does not answer for a while

@@ -5,14 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::detail {
 
 std::string_view Trim(std::string_view Text) {
-  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
-    Text.remove_prefix(1);
-  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
-    Text.remove_suffix(1);
-  return Text;
+  return platform::TrimBlanks(Text);
 }
 
 bool ReadNumber(std::string_view Text, double& Value) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::platform::host {
 
 namespace {
@@ -26,20 +28,12 @@ bool IsBlank(char C) {
   return C == ' ' || C == '\t';
 }
 
-std::string_view Trimmed(std::string_view Text) {
+std::string_view TrimBlanks(std::string_view Text) {
   while (!Text.empty() && IsBlank(Text.front()))
     Text.remove_prefix(1);
   while (!Text.empty() && IsBlank(Text.back()))
     Text.remove_suffix(1);
   return Text;
-}
-
-bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
-  if (Text.size() < Prefix.size()) return false;
-  for (std::size_t I = 0; I < Prefix.size(); ++I)
-    if (static_cast<char>(std::tolower(static_cast<unsigned char>(Text[I]))) != Prefix[I])
-      return false;
-  return true;
 }
 
 std::string Said(std::string_view A, std::string_view B, std::string_view C = {}) {
@@ -72,7 +66,7 @@ std::string SourceRefusal(std::string_view Directive, std::string_view Source) {
 std::string ParseExtra(std::string_view Extra, std::vector<TDirective>& Directives) {
   while (!Extra.empty()) {
     std::size_t End = Extra.find(';');
-    std::string_view Item = Trimmed(Extra.substr(0, End));
+    std::string_view Item = TrimBlanks(Extra.substr(0, End));
     Extra = End == std::string_view::npos ? std::string_view() : Extra.substr(End + 1);
     if (Item.empty()) continue;
     TDirective Directive;
@@ -81,7 +75,7 @@ std::string ParseExtra(std::string_view Extra, std::vector<TDirective>& Directiv
       while (Blank < Item.size() && !IsBlank(Item[Blank]))
         ++Blank;
       std::string_view Token = Item.substr(0, Blank);
-      Item = Trimmed(Item.substr(Blank));
+      Item = TrimBlanks(Item.substr(Blank));
       if (Directive.Name.empty())
         Directive.Name = Token;
       else

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::platform::host {
 
 std::string GzipCompress(std::string_view AData) {
@@ -29,31 +31,17 @@ std::string GzipCompress(std::string_view AData) {
 }
 
 namespace {
-std::string_view Trim(std::string_view Text) {
-  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
-    Text.remove_prefix(1);
-  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
-    Text.remove_suffix(1);
-  return Text;
-}
-
-bool EqualsNoCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           return std::tolower(static_cast<unsigned char>(X)) ==
-                  std::tolower(static_cast<unsigned char>(Y));
-         });
-}
 
 // The q-value of one list entry's parameters ("q=0.5"); 1 without one.
 bool QualityAboveZero(std::string_view Parameters) {
   while (!Parameters.empty()) {
     std::size_t Semicolon = Parameters.find(';');
-    std::string_view Parameter = Trim(Parameters.substr(0, Semicolon));
+    std::string_view Parameter = TrimBlanks(Parameters.substr(0, Semicolon));
     Parameters =
         Semicolon == std::string_view::npos ? std::string_view() : Parameters.substr(Semicolon + 1);
     if (Parameter.size() >= 2 && (Parameter[0] == 'q' || Parameter[0] == 'Q') &&
         Parameter[1] == '=') {
-      std::string_view Value = Trim(Parameter.substr(2));
+      std::string_view Value = TrimBlanks(Parameter.substr(2));
       // q is at most three decimals: any non-zero digit means above zero.
       return std::any_of(Value.begin(), Value.end(), [](char C) { return C >= '1' && C <= '9'; });
     }
@@ -70,7 +58,7 @@ bool AcceptsGzip(std::string_view AAcceptEncoding) {
     AAcceptEncoding =
         Comma == std::string_view::npos ? std::string_view() : AAcceptEncoding.substr(Comma + 1);
     std::size_t Semicolon = Entry.find(';');
-    std::string_view Coding = Trim(Entry.substr(0, Semicolon));
+    std::string_view Coding = TrimBlanks(Entry.substr(0, Semicolon));
     bool Accepted = QualityAboveZero(
         Semicolon == std::string_view::npos ? std::string_view() : Entry.substr(Semicolon + 1));
     if (EqualsNoCase(Coding, "gzip") || EqualsNoCase(Coding, "x-gzip")) {

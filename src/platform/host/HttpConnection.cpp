@@ -2,6 +2,8 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::platform::host {
 
 namespace beast = boost::beast;
@@ -12,22 +14,6 @@ namespace {
 // How long a connection may stay idle, or take to send one request or receive one response.
 constexpr std::chrono::seconds IdleTimeout{60};
 
-std::string_view Trimmed(std::string_view Text) {
-  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
-    Text.remove_prefix(1);
-  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
-    Text.remove_suffix(1);
-  return Text;
-}
-
-bool EqualsNoCase(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) !=
-        std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
-  return true;
-}
 } // namespace
 
 THttpConnection::THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared)
@@ -87,7 +73,7 @@ bool THttpConnection::CheckFraming() {
   // unknown, and what follows could be taken for another request.
   bool Single = Header.count(http::field::transfer_encoding) == 1;
   std::string_view Value(Encoding->value().data(), Encoding->value().size());
-  if (Single && EqualsNoCase(Trimmed(Value), "chunked") &&
+  if (Single && EqualsNoCase(TrimBlanks(Value), "chunked") &&
       Header.find(http::field::content_length) == Header.end())
     return true;
   WriteRefusal(http::status::bad_request, "unsupported transfer encoding");

@@ -7,16 +7,9 @@
 #include "orvista/platform/IWRenderContext.h"
 #include "platform/host/ScriptNonces.h"
 
-namespace orvista::platform::host {
+#include "platform/text/AsciiText.h"
 
-namespace {
-bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
-  if (Text.size() < Prefix.size()) return false;
-  for (std::size_t I = 0; I < Prefix.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(Text[I])) != Prefix[I]) return false;
-  return true;
-}
-} // namespace
+namespace orvista::platform::host {
 
 void AppendScriptElementText(std::string& Out, std::string_view AScript) {
   std::size_t Run = 0;

@@ -101,6 +101,7 @@ bool TSessionStore::Remove(const std::shared_ptr<TSession>& ASession) {
 }
 
 void TSessionStore::ForgetUnreturned(TSession& ASession) {
+  if (ASession.FReturned.load(std::memory_order_acquire)) return;
   std::lock_guard Lock(FUnreturnedMutex);
   if (ASession.FReturned) return;
   ASession.FReturned = true;

@@ -45,7 +45,9 @@ private:
   std::chrono::steady_clock::time_point FLastUsed;
   // Set by the first request after the session's first page: until then the
   // session may be a page load that never comes back, the first to go at the limit.
-  bool FReturned = false;
+  // Written under the store's list lock; read without it first, so that the
+  // requests of a returning session never take that process-wide lock.
+  std::atomic<bool> FReturned{false};
   std::list<std::weak_ptr<TSession>>::iterator FUnreturnedPosition;
 };
 

@@ -9,6 +9,8 @@
 
 #include "orvista/platform/Settings.h"
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::platform {
 
 namespace {
@@ -81,16 +83,6 @@ size_t AppendBody(char* Data, size_t Size, size_t Count, void* Target) {
   }
   Sink.Body->append(Data, Bytes);
   return Bytes;
-}
-
-bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
-  if (Text.size() < Prefix.size()) return false;
-  for (size_t I = 0; I < Prefix.size(); ++I) {
-    char C = Text[I];
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-    if (C != Prefix[I]) return false;
-  }
-  return true;
 }
 
 bool CallerSends(const std::vector<std::string>& Headers, std::string_view Name) {

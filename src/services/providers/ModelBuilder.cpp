@@ -6,6 +6,8 @@
 
 #include "orvista/IWOrvistaPolylines.h"
 
+#include "platform/text/AsciiText.h"
+
 namespace orvista::services {
 
 namespace {
@@ -31,16 +33,8 @@ std::string WithUnit(std::string Number, std::string_view Unit) {
   return Number;
 }
 
-std::string_view TrimBlanks(std::string_view Text) {
-  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
-    Text.remove_prefix(1);
-  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
-    Text.remove_suffix(1);
-  return Text;
-}
-
 bool ParseNumber(std::string_view Text, double& Value) {
-  Text = TrimBlanks(Text);
+  Text = platform::TrimBlanks(Text);
   if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
   if (Text.empty()) return false;
   auto [End, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);

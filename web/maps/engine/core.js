@@ -6,7 +6,7 @@
  * this order, each a plain script that adds one concern:
  *   core, events, mvc, geometry, constants, leaflet, map, streetview, overlay,
  *   symbols, marker-layer, marker-cluster, marker, marker-keys, infowindow, shapes, overlay-view, layers, services,
- *   directions, introspection.
+ *   directions, handle (the engine's handle for tests, importLibrary, the loader callback).
  * They share their internal functions through google.maps.__modules (not
  * enumerable, not part of the API): each script takes what it needs from it at its
  * start and adds what later ones need at its end. A new concern is a new file in
