@@ -26,7 +26,10 @@
 // answer (status 500) still carries what the handler queued before it failed, which
 // is applied, and ends with an <error> element. A refused or failed callback, or an
 // answer that cannot be read, is reported with console.error and in a small notice
-// on the page, and the next callback is sent: the queue never stalls.
+// on the page, and the next callback is sent: the queue never stalls. A refusal
+// that says the session has ended (the server restarted, or the session's host is
+// gone) is the exception: the page then says so, offers to start again, and sends
+// no more callbacks, since every one would be refused alike.
 (function (global) {
   'use strict';
 
@@ -34,6 +37,7 @@
   const queue = [];
   let inFlight = false;
   let whenIdle = [];
+  let sessionEnded = false;
 
   global.ChangedControls = '';
 
@@ -74,6 +78,7 @@
   function processAjaxEvent(eventType, clientObject, callbackName, sendValues, extraParams, queued) {
     void clientObject;
     void queued;
+    if (sessionEnded) return;
     const call = {
       eventType: String(eventType),
       callbackName: String(callbackName),
@@ -237,6 +242,55 @@
     return true;
   }
 
+  // The page's session is gone: a dialog over the page says so and links to a
+  // fresh page (the page's own path, without its query); the page behind it is
+  // made inert, as nothing on it can reach the server any more.
+  function showSessionEnded() {
+    if (document.getElementById('ov-session-ended')) return;
+    const overlay = document.createElement('div');
+    overlay.id = 'ov-session-ended';
+    overlay.style.cssText = 'position:fixed;inset:0;z-index:2147483647;display:flex;' +
+      'align-items:center;justify-content:center;background:rgba(0,0,0,.45)';
+    const dialog = document.createElement('div');
+    dialog.setAttribute('role', 'alertdialog');
+    dialog.setAttribute('aria-modal', 'true');
+    dialog.setAttribute('aria-labelledby', 'ov-session-ended-title');
+    dialog.setAttribute('aria-describedby', 'ov-session-ended-text');
+    dialog.style.cssText = 'max-width:28em;margin:16px;padding:16px 20px;border-radius:4px;' +
+      'background:#fff;color:#222;font:15px/1.4 sans-serif;box-shadow:0 2px 12px rgba(0,0,0,.4)';
+    const title = document.createElement('h2');
+    title.id = 'ov-session-ended-title';
+    title.textContent = 'Session ended';
+    title.style.cssText = 'margin:0 0 8px;font-size:20px';
+    const text = document.createElement('p');
+    text.id = 'ov-session-ended-text';
+    text.textContent = "This page's session has ended, so what you did last was not received. " +
+      'Sessions end after a time without use or when the server restarts.';
+    const link = document.createElement('a');
+    link.href = global.location.pathname;
+    link.textContent = 'Start again';
+    link.style.cssText = 'color:#0645ad;font-weight:bold';
+    const action = document.createElement('p');
+    action.style.margin = '0';
+    action.appendChild(link);
+    dialog.append(title, text, action);
+    overlay.appendChild(dialog);
+    for (const child of Array.from(document.body.children)) child.inert = true;
+    document.body.appendChild(overlay);
+    link.focus();
+  }
+
+  function endSession() {
+    sessionEnded = true;
+    queue.length = 0;
+    console.warn('orvista host: the session has ended; callbacks are no longer sent');
+    showSessionEnded();
+  }
+
+  function saysSessionEnded(response) {
+    return response.status === 403 && response.headers.get('x-orvista-session') === 'ended';
+  }
+
   function isXml(response) {
     return /xml/.test(response.headers.get('content-type') || '');
   }
@@ -255,6 +309,10 @@
       text = await response.text();
     } catch (error) {
       report('the server could not be reached (' + name + ')', String(error));
+      return;
+    }
+    if (saysSessionEnded(response)) {
+      endSession();
       return;
     }
     if (response.ok) {

@@ -4,9 +4,10 @@
 #include <mutex>
 
 #include "orvista/platform/Settings.h"
-#include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/AnswerCompression.h"
+#include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/FormEncoding.h"
+#include "platform/host/SessionEnded.h"
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
 
@@ -253,8 +254,7 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
                                       bool AIsCallBack) {
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
-  if (!Session)
-    return ARespond(TextResponse(ARequest, http::status::forbidden, "unknown or expired session"));
+  if (!Session) return ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty()));
   if (!IsFormEncoded(ARequest))
     return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
                                  "expected application/x-www-form-urlencoded"));
