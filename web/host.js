@@ -38,6 +38,10 @@
   let inFlight = false;
   let whenIdle = [];
   let sessionEnded = false;
+  // Callbacks go to "callback" beside this script, so a host mounted under a base
+  // path ("/maps-app/host.js") is answered at "/maps-app/callback".
+  const own = document.currentScript;
+  const callbackUrl = own && own.src ? new URL('callback', own.src).href : '/callback';
 
   global.ChangedControls = '';
 
@@ -300,7 +304,7 @@
     let response;
     let text;
     try {
-      response = await fetch('/callback', {
+      response = await fetch(callbackUrl, {
         method: 'POST',
         body: requestBody(call),
         credentials: 'same-origin',

@@ -76,6 +76,7 @@ void AppendValueKey(std::string& Key, const TOrvista& Map, const platform::TSett
        {&Settings.MapsEndpoint, &Settings.MapsApiKey, &Settings.TileUrl, &Settings.TileUrlSatellite,
         &Settings.TileUrlHybrid, &Settings.TileUrlTerrain, &Settings.TileAttribution})
     detail::AppendKeyPiece(Key, *Setting);
+  detail::AppendKeyPiece(Key, platform::BasePathOf(Settings));
 }
 
 void FillWrittenValues(const TOrvista& Map, const platform::TSettings& Settings,
@@ -88,7 +89,10 @@ void FillWrittenValues(const TOrvista& Map, const platform::TSettings& Settings,
   T[detail::phLongitude] = V.Longitude;
   AppendInteger(V.Zoom, M.ZoomMap());
   T[detail::phZoom] = V.Zoom;
-  AppendAttributeSafe(V.Endpoint, Settings.MapsEndpoint);
+  // The local engine is served by the page's own host, under its base path.
+  AppendAttributeSafe(V.Endpoint, Settings.MapsEndpoint.empty()
+                                      ? platform::BasePathOf(Settings)
+                                      : std::string_view(Settings.MapsEndpoint));
   T[detail::phApiEndpoint] = V.Endpoint;
   if (!Settings.MapsApiKey.empty()) V.Key.assign("&key=").append(URLEncode(Settings.MapsApiKey));
   AppendTileParameters(V.Key, Settings);
@@ -303,7 +307,9 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   if (FMarkerClustering) {
     // The clustering script loads its library while the page is parsed and asks for
     // clusters once the map exists.
-    std::string Clustering = "<script src=\"/maps/clustering.js\"></script>\r<script>";
+    std::string Clustering = "<script src=\"" +
+                             std::string(platform::BasePathOf(*platform::Settings())) +
+                             "/maps/clustering.js\"></script>\r<script>";
     Clustering += "OrvistaMarkerClustering(\"" + H + "\", " + std::to_string(FClusterGridSize) +
                   ", " + std::to_string(FClusterMaxZoom) + ");</script>\r";
     Span->AddRawText(Clustering);

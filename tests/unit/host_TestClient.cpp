@@ -122,7 +122,7 @@ THttpReply TTestBrowser::LoadPage(const std::string& ATarget) {
 
 THttpReply TTestBrowser::Submit(std::vector<std::pair<std::string, std::string>> AFields) {
   AFields.insert(AFields.begin(), {"ov-token", Token});
-  THttpReply Reply = Post("/", AFields);
+  THttpReply Reply = Post(BasePath + "/", AFields);
   if (Reply.Status != 303) return Reply;
   return LoadPage(Reply.Header("location"));
 }
@@ -146,7 +146,7 @@ THttpReply TTestBrowser::CallBack(const std::string& AName,
     Changed += Name + ",";
   Fields.emplace_back("ov-changed", Changed);
   Fields.insert(Fields.end(), AValues.begin(), AValues.end());
-  return Post("/callback", Fields);
+  return Post(BasePath + "/callback", Fields);
 }
 
 } // namespace orvista::test

@@ -40,7 +40,8 @@ public:
   THttpReply CallBack(const std::string& AName,
                       const std::vector<std::pair<std::string, std::string>>& AValues = {});
 
-  std::string Cookie; // "ovsid=..."
+  std::string BasePath; // where the host is mounted: submits and callbacks go under it
+  std::string Cookie;   // "ovsid=..."
   std::string Token;
   std::string LastPage;
 

@@ -1,6 +1,9 @@
 // The web host's HTTP server: it gives each browser a session built from the main
 // form factory and serves the session's page, its callbacks and submits, and the
-// static files of the web and Leaflet folders.
+// static files of the web and Leaflet folders. Over HTTPS when the TLS settings are
+// given. With a base path (setting BasePath, e.g. "/maps-app"), every path below
+// lies under it ("/maps-app/", "/maps-app/callback"), "/maps-app" is sent on (308)
+// to "/maps-app/", and nothing else is served.
 //
 //   GET  /                 a new page of the session (a new session when the request
 //                          has no live session cookie); every page load is a page of
@@ -55,7 +58,9 @@ namespace orvista::platform {
 class THttpServer {
 public:
   // The settings are read once, here: address, port (0 = any free port), threads,
-  // session and size limits, web and Leaflet folders.
+  // session and size limits, web and Leaflet folders, base path, TLS files. A base
+  // path that is not valid, or a TLS certificate or key that cannot be used (or
+  // only one of the two set), throws std::invalid_argument or std::runtime_error.
   explicit THttpServer(TIWFormFactory AMainForm,
                        std::shared_ptr<const TSettings> ASettings = Settings());
   ~THttpServer();
@@ -73,7 +78,8 @@ public:
   // SIGINT or SIGTERM, stops it and returns. Other threads of the program should
   // block both signals, so that they reach this one.
   void Run();
-  // The bound port (after Start) and the page's URL, "http://ADDRESS:PORT/".
+  // The bound port (after Start) and the page's URL, "http://ADDRESS:PORT/"
+  // ("https://" with TLS, the base path before the last slash).
   uint16_t Port() const;
   std::string Url() const;
   std::size_t SessionCount() const;

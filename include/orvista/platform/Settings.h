@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orvista::platform {
 
@@ -54,8 +55,20 @@ struct TSettings {
   double GeocodingRequestsPerSecond = -1;
 
   std::string HostAddress = "127.0.0.1"; // ORVISTA_HOST_ADDRESS
-  uint16_t HostPort = 8080;              // ORVISTA_HOST_PORT
-  unsigned HostThreads = 0;              // ORVISTA_HOST_THREADS: network loops; 0 = one per core
+  // The path the application is mounted under behind a proxy ("" = the root; given
+  // as "/maps-app", the page is at /maps-app/): every URL the host serves and
+  // writes lives under it (page, callback, submit, static files, the maps loader,
+  // the session cookie's Path). Segments of letters, digits and "-._~" only.
+  // The pages read it from Settings(), the server from the settings it was given:
+  // a program that passes its own settings to THttpServer should SetSettings them too.
+  std::string BasePath; // ORVISTA_BASE_PATH
+  // HTTPS served by the host itself: both files set (PEM; the certificate file may
+  // hold the chain) turn it on, and cookies then carry Secure. Behind a proxy that
+  // ends TLS, the trusted proxy's "X-Forwarded-Proto: https" has the same effect on cookies.
+  std::string TlsCertificateFile; // ORVISTA_TLS_CERT_FILE
+  std::string TlsKeyFile;         // ORVISTA_TLS_KEY_FILE
+  uint16_t HostPort = 8080;       // ORVISTA_HOST_PORT
+  unsigned HostThreads = 0;       // ORVISTA_HOST_THREADS: network loops; 0 = one per core
   // Threads that run session work (renders, callbacks, handlers and the web-service
   // requests they make); 0 = twice the cores, at least 8.
   unsigned WorkerThreads = 0;         // ORVISTA_WORKER_THREADS
@@ -101,6 +114,13 @@ struct TSettings {
   std::string TileUrlTerrain;
   std::string TileAttribution;
 };
+
+// Whether ABasePath is a valid BasePath: empty, or "/" followed by segments of
+// [A-Za-z0-9-._~] (not "." or "..") separated by single slashes, optionally ending in "/".
+bool IsValidBasePath(std::string_view ABasePath);
+// The settings' BasePath as written into URLs: "" or "/a/b", without a trailing
+// slash ("" when the setting is not valid; the server refuses to start with one).
+std::string_view BasePathOf(const TSettings& ASettings);
 
 // The settings in force. The environment is read on the first call.
 std::shared_ptr<const TSettings> Settings();

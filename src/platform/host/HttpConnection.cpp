@@ -1,6 +1,7 @@
 #include "platform/host/HttpConnection.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/ssl/error.hpp>
 
 #include "platform/text/AsciiText.h"
 
@@ -10,35 +11,60 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
 
+using boost::asio::ip::tcp;
+namespace ssl = boost::asio::ssl;
+
 namespace {
 // How long a connection may stay idle, or take to send one request or receive one response.
 constexpr std::chrono::seconds IdleTimeout{60};
 
-} // namespace
-
-THttpConnection::THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared)
-    : FSocket(std::move(ASocket)), FIdleTimer(FSocket.get_executor()), FShared(AShared) {
-  ++FShared.Open;
-  beast::error_code Ignored;
-  auto Peer = FSocket.remote_endpoint(Ignored);
-  if (!Ignored) FPeerAddress = Peer.address().to_string();
+template <class TStream> TStream MakeStream(tcp::socket&& Socket, ssl::context* Tls) {
+  if constexpr (std::is_same_v<TStream, tcp::socket>) {
+    (void)Tls;
+    return std::move(Socket);
+  } else {
+    return TStream(std::move(Socket), *Tls);
+  }
 }
 
-THttpConnection::~THttpConnection() {
+} // namespace
+
+template <class TStream>
+TBasicHttpConnection<TStream>::TBasicHttpConnection(tcp::socket&& ASocket,
+                                                    TConnectionShared& AShared, ssl::context* ATls)
+    : FStream(MakeStream<TStream>(std::move(ASocket), ATls)), FIdleTimer(FStream.get_executor()),
+      FShared(AShared) {
+  ++FShared.Open;
+  beast::error_code Ignored;
+  auto Peer = Socket().remote_endpoint(Ignored);
+  if (!Ignored) FPeer.Address = Peer.address().to_string();
+  FPeer.Tls = IsTls;
+}
+
+template <class TStream> TBasicHttpConnection<TStream>::~TBasicHttpConnection() {
   --FShared.Open;
 }
 
-void THttpConnection::Start() {
-  boost::asio::dispatch(FSocket.get_executor(), [Self = shared_from_this()] {
+template <class TStream> void TBasicHttpConnection<TStream>::Start() {
+  boost::asio::dispatch(FStream.get_executor(), [Self = this->shared_from_this()] {
     Self->FLastActivity = Clock::now();
     Self->WatchIdle();
-    Self->ReadRequest();
+    if constexpr (IsTls) {
+      Self->FStream.async_handshake(ssl::stream_base::server, [Self](beast::error_code Error) {
+        if (Self->FClosed) return;
+        if (Error) return Self->Close(); // not TLS, or no certificate it accepts
+        Self->FLastActivity = Clock::now();
+        Self->ReadRequest();
+      });
+    } else {
+      Self->ReadRequest();
+    }
   });
 }
 
-void THttpConnection::WatchIdle() {
+template <class TStream> void TBasicHttpConnection<TStream>::WatchIdle() {
   FIdleTimer.expires_at(FLastActivity + IdleTimeout);
-  FIdleTimer.async_wait([Self = shared_from_this()](beast::error_code Error) {
+  FIdleTimer.async_wait([Self = this->shared_from_this()](beast::error_code Error) {
     if (Error || Self->FClosed) return;
     if (Self->FHandling) Self->FLastActivity = Clock::now();
     if (Clock::now() - Self->FLastActivity >= IdleTimeout) return Self->Close();
@@ -46,17 +72,19 @@ void THttpConnection::WatchIdle() {
   });
 }
 
-void THttpConnection::ReadRequest() {
+template <class TStream> void TBasicHttpConnection<TStream>::ReadRequest() {
   FParser.emplace();
   FParser->header_limit(static_cast<std::uint32_t>(FShared.Limits.MaxHeaderBytes));
   FParser->body_limit(FShared.Limits.MaxBodyBytes);
   // The header first: its framing is checked before any byte of a body is read.
-  http::async_read_header(
-      FSocket, FBuffer, *FParser,
-      [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnHeader(Error); });
+  http::async_read_header(FStream, FBuffer, *FParser,
+                          [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
+                            Self->OnHeader(Error);
+                          });
 }
 
-void THttpConnection::WriteRefusal(http::status AStatus, std::string_view AText) {
+template <class TStream>
+void TBasicHttpConnection<TStream>::WriteRefusal(http::status AStatus, std::string_view AText) {
   // The request was not read whole, so the answer ends the connection.
   THttpRequest Stand(http::verb::get, "/", 11);
   auto Response =
@@ -65,7 +93,7 @@ void THttpConnection::WriteRefusal(http::status AStatus, std::string_view AText)
   Write(std::move(Response), true, false);
 }
 
-bool THttpConnection::CheckFraming() {
+template <class TStream> bool TBasicHttpConnection<TStream>::CheckFraming() {
   const auto& Header = FParser->get();
   auto Encoding = Header.find(http::field::transfer_encoding);
   if (Encoding == Header.end()) return true;
@@ -80,21 +108,22 @@ bool THttpConnection::CheckFraming() {
   return false;
 }
 
-void THttpConnection::OnHeader(beast::error_code AError) {
+template <class TStream> void TBasicHttpConnection<TStream>::OnHeader(beast::error_code AError) {
   if (FClosed) return;
   FLastActivity = Clock::now();
   if (!AError) {
     if (!CheckFraming()) return;
     if (FParser->is_done()) return OnRead({});
-    http::async_read(
-        FSocket, FBuffer, *FParser,
-        [Self = shared_from_this()](beast::error_code Error, std::size_t) { Self->OnRead(Error); });
+    http::async_read(FStream, FBuffer, *FParser,
+                     [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
+                       Self->OnRead(Error);
+                     });
     return;
   }
   OnRead(AError);
 }
 
-void THttpConnection::OnRead(beast::error_code AError) {
+template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error_code AError) {
   if (FClosed) return;
   FLastActivity = Clock::now();
   if (AError == http::error::end_of_stream) return Close();
@@ -103,7 +132,7 @@ void THttpConnection::OnRead(beast::error_code AError) {
   if (AError == http::error::body_limit)
     return WriteRefusal(http::status::payload_too_large, "request body too large");
   if (AError == boost::asio::error::operation_aborted || AError == boost::asio::error::eof ||
-      AError == boost::asio::error::connection_reset)
+      AError == boost::asio::error::connection_reset || AError == ssl::error::stream_truncated)
     return Close();
   if (AError) return WriteRefusal(http::status::bad_request, "malformed request");
 
@@ -118,12 +147,12 @@ void THttpConnection::OnRead(beast::error_code AError) {
   FHandling = true;
   ++FShared.InFlight;
   FShared.Router.Route(
-      std::move(Request), FPeerAddress,
-      [Self = shared_from_this(), KeepAlive](THttpResponse&& Response) {
+      std::move(Request), FPeer,
+      [Self = this->shared_from_this(), KeepAlive](THttpResponse&& Response) {
         auto Shared = std::make_shared<THttpResponse>(std::move(Response));
         // Session work answers from a worker: the write goes back
         // to the connection's own loop.
-        boost::asio::dispatch(Self->FSocket.get_executor(), [Self, Shared, KeepAlive] {
+        boost::asio::dispatch(Self->FStream.get_executor(), [Self, Shared, KeepAlive] {
           Self->FHandling = false;
           Self->FLastActivity = Clock::now();
           bool CloseAfter = !KeepAlive || !Shared->keep_alive() || Self->FShared.Stopping;
@@ -132,16 +161,17 @@ void THttpConnection::OnRead(beast::error_code AError) {
       });
 }
 
-void THttpConnection::Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter,
-                            bool AAnswersRequest) {
+template <class TStream>
+void TBasicHttpConnection<TStream>::Write(std::shared_ptr<THttpResponse> AResponse,
+                                          bool ACloseAfter, bool AAnswersRequest) {
   if (FClosed) {
     if (AAnswersRequest) --FShared.InFlight;
     return;
   }
   if (ACloseAfter) AResponse->keep_alive(false);
   THttpResponse& Message = *AResponse;
-  http::async_write(FSocket, Message,
-                    [Self = shared_from_this(), AResponse = std::move(AResponse), ACloseAfter,
+  http::async_write(FStream, Message,
+                    [Self = this->shared_from_this(), AResponse = std::move(AResponse), ACloseAfter,
                      AAnswersRequest](beast::error_code Error, std::size_t) {
                       Self->FLastActivity = Clock::now();
                       if (AAnswersRequest) --Self->FShared.InFlight;
@@ -150,13 +180,18 @@ void THttpConnection::Write(std::shared_ptr<THttpResponse> AResponse, bool AClos
                     });
 }
 
-void THttpConnection::Close() {
+template <class TStream> void TBasicHttpConnection<TStream>::Close() {
   if (FClosed) return;
   FClosed = true;
   beast::error_code Ignored;
   FIdleTimer.cancel();
-  FSocket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, Ignored);
-  FSocket.close(Ignored);
+  // A TLS connection ends without close_notify: every answer says its length,
+  // so the peer has read all of it.
+  Socket().shutdown(tcp::socket::shutdown_send, Ignored);
+  Socket().close(Ignored);
 }
+
+template class TBasicHttpConnection<tcp::socket>;
+template class TBasicHttpConnection<ssl::stream<tcp::socket>>;
 
 } // namespace orvista::platform::host

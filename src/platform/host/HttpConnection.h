@@ -1,5 +1,5 @@
-// One client connection: reads requests within the size limits, hands them to
-// the router and writes the responses back in order (HTTP/1.1 keep-alive).
+// One client connection, plain or over TLS: reads requests within the size limits,
+// hands them to the router and writes the responses back in order (HTTP/1.1 keep-alive).
 #pragma once
 
 #include <atomic>
@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -31,13 +34,19 @@ struct TConnectionShared {
   std::atomic<bool> Stopping{false};    // requests read from now on are refused
 };
 
-class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
+// TStream: a TCP socket, or a TLS stream over one (whose handshake comes first).
+template <class TStream>
+class TBasicHttpConnection : public std::enable_shared_from_this<TBasicHttpConnection<TStream>> {
 public:
-  THttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared);
-  ~THttpConnection();
+  // ATls: the server's TLS context when TStream is a TLS stream (else unused).
+  TBasicHttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared,
+                       boost::asio::ssl::context* ATls = nullptr);
+  ~TBasicHttpConnection();
   void Start();
 
 private:
+  static constexpr bool IsTls = !std::is_same_v<TStream, boost::asio::ip::tcp::socket>;
+  boost::asio::ip::tcp::socket& Socket() { return boost::beast::get_lowest_layer(FStream); }
   void ReadRequest();
   void OnHeader(boost::beast::error_code AError);
   void OnRead(boost::beast::error_code AError);
@@ -47,19 +56,24 @@ private:
   void WriteRefusal(boost::beast::http::status AStatus, std::string_view AText);
   // One timer per connection, armed once per period, instead of one per read and
   // write: it closes a connection that has been idle (or slow to send or take a
-  // response) for the whole period, but never while a handler runs.
+  // response, or to finish its TLS handshake) for the whole period, but never
+  // while a handler runs.
   void WatchIdle();
   void Close();
 
-  boost::asio::ip::tcp::socket FSocket;
+  TStream FStream;
   boost::asio::steady_timer FIdleTimer;
   std::chrono::steady_clock::time_point FLastActivity;
   bool FHandling = false;
   bool FClosed = false;
-  std::string FPeerAddress;
+  TPeer FPeer;
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
   TConnectionShared& FShared;
 };
+
+using THttpConnection = TBasicHttpConnection<boost::asio::ip::tcp::socket>;
+using THttpsConnection =
+    TBasicHttpConnection<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>>;
 
 } // namespace orvista::platform::host

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include "orvista/platform/HttpClient.h"
@@ -78,6 +80,44 @@ private:
   sigset_t FSaved;
 };
 
+// The mount point, checked once: a bad one would write broken URLs into every page.
+std::string CheckedBasePath(const TSettings& Settings) {
+  if (!IsValidBasePath(Settings.BasePath))
+    throw std::invalid_argument("ORVISTA_BASE_PATH \"" + Settings.BasePath +
+                                "\" is not a path like /maps-app (segments of letters, digits "
+                                "and -._~ after a leading slash)");
+  return std::string(BasePathOf(Settings));
+}
+
+// The TLS context when both the certificate and the key file are set; nothing when
+// neither is. Modern protocol versions only (TLS 1.2 and later).
+std::unique_ptr<asio::ssl::context> TlsContext(const TSettings& Settings) {
+  bool HasCertificate = !Settings.TlsCertificateFile.empty();
+  bool HasKey = !Settings.TlsKeyFile.empty();
+  if (!HasCertificate && !HasKey) return nullptr;
+  if (HasCertificate != HasKey)
+    throw std::invalid_argument(
+        "HTTPS needs both ORVISTA_TLS_CERT_FILE and ORVISTA_TLS_KEY_FILE; only one is set");
+  auto Context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  Context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                       asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+  auto Load = [](const std::string& What, const std::string& File, auto&& Step) {
+    boost::system::error_code Error;
+    Step(Error);
+    if (Error)
+      throw std::runtime_error("cannot use the TLS " + What + " file \"" + File +
+                               "\": " + Error.message());
+  };
+  Load("certificate", Settings.TlsCertificateFile, [&](boost::system::error_code& Error) {
+    Context->use_certificate_chain_file(Settings.TlsCertificateFile, Error);
+  });
+  Load("key", Settings.TlsKeyFile, [&](boost::system::error_code& Error) {
+    Context->use_private_key_file(Settings.TlsKeyFile, asio::ssl::context::pem, Error);
+  });
+  return Context;
+}
+
 // One network loop with its own acceptor on the shared listening socket, so that
 // any loop can take a new connection, and none waits on another.
 struct TLoop {
@@ -94,11 +134,11 @@ struct THttpServer::TImpl {
                  std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
                  Pool),
         Router(Sessions, Pool,
-               host::TRouterOptions{Settings->WebDir, Settings->LeafletDir,
-                                    Settings->NewSessionsPerMinute, Settings->TrustedProxy,
-                                    Settings->MarkerClustererDir}),
+               host::TRouterOptions{CheckedBasePath(*Settings), Settings->WebDir,
+                                    Settings->LeafletDir, Settings->NewSessionsPerMinute,
+                                    Settings->TrustedProxy, Settings->MarkerClustererDir}),
         Shared{Router, host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes}},
-        MaxConnections(ConnectionCap(*Settings)) {
+        MaxConnections(ConnectionCap(*Settings)), Tls(TlsContext(*Settings)) {
     for (unsigned N = 0; N < LoopCount(*Settings); ++N)
       Loops.push_back(std::make_unique<TLoop>());
   }
@@ -116,7 +156,10 @@ struct THttpServer::TImpl {
       }
       if (!Error) {
         Socket.set_option(tcp::no_delay(true), Error);
-        std::make_shared<host::THttpConnection>(std::move(Socket), Shared)->Start();
+        if (Tls)
+          std::make_shared<host::THttpsConnection>(std::move(Socket), Shared, Tls.get())->Start();
+        else
+          std::make_shared<host::THttpConnection>(std::move(Socket), Shared)->Start();
       }
       Accept(Loop);
     });
@@ -173,6 +216,7 @@ struct THttpServer::TImpl {
   host::TRequestRouter Router;
   host::TConnectionShared Shared;
   std::size_t MaxConnections;
+  std::unique_ptr<asio::ssl::context> Tls; // HTTPS when set
   std::vector<std::unique_ptr<TLoop>> Loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> KeepRunning;
   std::vector<std::thread> Threads;
@@ -273,7 +317,11 @@ uint16_t THttpServer::Port() const {
 }
 
 std::string THttpServer::Url() const {
-  return "http://" + FImpl->Settings->HostAddress + ":" + std::to_string(FImpl->BoundPort) + "/";
+  const TImpl& I = *FImpl;
+  std::string Host = I.Settings->HostAddress;
+  if (Host.find(':') != std::string::npos) Host = "[" + Host + "]"; // an IPv6 address
+  return (I.Tls ? "https://" : "http://") + Host + ":" + std::to_string(I.BoundPort) +
+         std::string(BasePathOf(*I.Settings)) + "/";
 }
 
 std::size_t THttpServer::SessionCount() const {

@@ -5,6 +5,7 @@
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "orvista/platform/Settings.h"
 #include "platform/host/ScriptNonces.h"
 
 #include "platform/text/AsciiText.h"
@@ -80,8 +81,14 @@ std::string WritePage(TIWApplication& AApplication, const std::string& APageToke
   if (!AScriptNonce.empty()) Nonce.append(" nonce=\"").append(AScriptNonce).append("\"");
   Page += "</title>\n<script";
   Page += Nonce;
-  Page += " src=\"/host.js\"></script>\n</head>\n<body>\n"
-          "<form method=\"post\" action=\"/\" id=\"ov-form\" autocomplete=\"off\" "
+  // Every URL of the page lives under the application's base path ("" at the root);
+  // host.js finds the callback's URL from its own.
+  std::string_view Base = BasePathOf(*Settings());
+  Page += " src=\"";
+  Page += Base;
+  Page += "/host.js\"></script>\n</head>\n<body>\n<form method=\"post\" action=\"";
+  Page += Base;
+  Page += "/\" id=\"ov-form\" autocomplete=\"off\" "
           "style=\"position:relative;margin:0;height:100%\">\n";
   Page += "<input type=\"hidden\" name=\"ov-token\" value=\"";
   AppendEscapedAttribute(Page, APageToken);

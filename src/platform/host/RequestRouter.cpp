@@ -10,6 +10,7 @@
 #include "platform/host/SessionEnded.h"
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
+#include "platform/text/AsciiText.h"
 
 namespace orvista::platform::host {
 
@@ -69,8 +70,9 @@ std::string PagePolicy(std::string_view Nonce) {
   return Policy;
 }
 
-THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool IsNewSession,
-                           const std::string& SessionId, std::string_view ScriptNonce) {
+// ANewCookie: the Set-Cookie value of a new session, or "".
+THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page,
+                           const std::string& ANewCookie, std::string_view ScriptNonce) {
   THttpResponse Response(http::status::ok, Request.version());
   Response.body() = std::move(Page);
   Response.set(http::field::content_type, "text/html; charset=utf-8");
@@ -78,9 +80,7 @@ THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool
   Response.set(http::field::x_frame_options, "DENY");
   Response.set("Referrer-Policy", "same-origin");
   if (!ScriptNonce.empty()) Response.set("Content-Security-Policy", PagePolicy(ScriptNonce));
-  if (IsNewSession)
-    Response.set(http::field::set_cookie, std::string(SessionCookieName) + "=" + SessionId +
-                                              "; Path=/; HttpOnly; SameSite=Strict");
+  if (!ANewCookie.empty()) Response.set(http::field::set_cookie, ANewCookie);
   Response.keep_alive(Request.keep_alive());
   Response.prepare_payload();
   return Response;
@@ -88,7 +88,7 @@ THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page, bool
 
 // Renders a page of the session: the page named in the target's "page" parameter
 // again (a submit's redirect returns there), else a new one.
-void RenderPageJob(TSession& Session, const THttpRequest& Request, bool IsNewSession,
+void RenderPageJob(TSession& Session, const THttpRequest& Request, const std::string& NewCookie,
                    std::chrono::seconds IdleTime, const TRespond& Respond) {
   TIWApplication& Application = Session.Application();
   std::optional<std::string> Page;
@@ -106,8 +106,7 @@ void RenderPageJob(TSession& Session, const THttpRequest& Request, bool IsNewSes
   if (!Page)
     return Respond(TRequestRouter::TextResponse(Request, http::status::internal_server_error,
                                                 "render failed"));
-  Respond(PageResponse(Request, std::move(*Page), IsNewSession, Session.Id(),
-                       Application.LastPageScriptNonce()));
+  Respond(PageResponse(Request, std::move(*Page), NewCookie, Application.LastPageScriptNonce()));
 }
 
 } // namespace
@@ -158,10 +157,41 @@ std::string TRequestRouter::ClientAddress(const THttpRequest& ARequest,
   return Last.empty() ? APeerAddress : std::string(Last);
 }
 
-void TRequestRouter::Route(THttpRequest&& ARequest, const std::string& APeerAddress,
-                           TRespond ARespond) {
+bool TRequestRouter::CameOverHttps(const THttpRequest& ARequest, const TPeer& APeer) const {
+  if (APeer.Tls) return true;
+  if (FOptions.TrustedProxy.empty() || APeer.Address != FOptions.TrustedProxy) return false;
+  std::string_view Forwarded = ToStd(ARequest["X-Forwarded-Proto"]);
+  std::size_t Comma = Forwarded.rfind(',');
+  std::string_view Last = Comma == std::string_view::npos ? Forwarded : Forwarded.substr(Comma + 1);
+  return EqualsNoCase(TrimBlanks(Last), "https");
+}
+
+std::string TRequestRouter::SessionCookie(const std::string& ASessionId, bool AHttps) const {
+  std::string Cookie(SessionCookieName);
+  Cookie.append("=").append(ASessionId).append("; Path=").append(FOptions.BasePath);
+  Cookie += "/; HttpOnly; SameSite=Strict";
+  if (AHttps) Cookie += "; Secure";
+  return Cookie;
+}
+
+void TRequestRouter::Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond ARespond) {
   std::string_view Path = PathOf(ToStd(ARequest.target()));
   http::verb Method = ARequest.method();
+  if (!FOptions.BasePath.empty()) {
+    // Mounted under a base path: only what lies under it is served, with the
+    // base path taken off; the bare base path is sent on to its page.
+    std::string_view Base = FOptions.BasePath;
+    if (Path == Base) {
+      THttpResponse Response = TextResponse(ARequest, http::status::permanent_redirect, "moved");
+      std::string_view Target = ToStd(ARequest.target());
+      Response.set(http::field::location,
+                   std::string(Base) + "/" + std::string(Target.substr(Path.size())));
+      return ARespond(std::move(Response));
+    }
+    if (Path.size() <= Base.size() || !Path.starts_with(Base) || Path[Base.size()] != '/')
+      return ARespond(TextResponse(ARequest, http::status::not_found, "not found"));
+    Path.remove_prefix(Base.size());
+  }
   bool IsRead = Method == http::verb::get || Method == http::verb::head;
   if (Path == "/healthz" && IsRead) {
     // For load balancers and supervisors: answers without touching any session.
@@ -170,8 +200,7 @@ void TRequestRouter::Route(THttpRequest&& ARequest, const std::string& APeerAddr
     return ARespond(std::move(Response));
   }
   if (Path == "/" && Method == http::verb::get)
-    return ServePage(std::move(ARequest), ClientAddress(ARequest, APeerAddress),
-                     std::move(ARespond));
+    return ServePage(std::move(ARequest), APeer, std::move(ARespond));
   if (Path == "/" && Method == http::verb::head) {
     // The headers of a page, without building one: a HEAD creates no session.
     THttpResponse Response(http::status::ok, ARequest.version());
@@ -213,8 +242,9 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
   ARespond(std::move(Response));
 }
 
-void TRequestRouter::ServePage(THttpRequest&& ARequest, const std::string& AClient,
-                               TRespond&& ARespond) {
+void TRequestRouter::ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond) {
+  std::string Client = ClientAddress(ARequest, APeer.Address);
+  bool Https = CameOverHttps(ARequest, APeer);
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
   auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
@@ -222,14 +252,14 @@ void TRequestRouter::ServePage(THttpRequest&& ARequest, const std::string& AClie
   if (Session) {
     FSessions.MarkReturned(*Session);
     return Session->Post([Session, Request, IdleTime, Respond = std::move(ARespond)] {
-      RenderPageJob(*Session, *Request, false, IdleTime, Respond);
+      RenderPageJob(*Session, *Request, {}, IdleTime, Respond);
     });
   }
-  if (!FNewSessions.Admit(AClient))
+  if (!FNewSessions.Admit(Client))
     return ARespond(TextResponse(*Request, http::status::service_unavailable,
                                  "too many new sessions from this address; try again shortly"));
   // Building the form is user code: it runs on a worker, never on the loop.
-  FPool.Post([this, Request, IdleTime, Respond = std::move(ARespond)]() mutable {
+  FPool.Post([this, Request, IdleTime, Https, Respond = std::move(ARespond)]() mutable {
     std::shared_ptr<TSession> Fresh;
     try {
       Fresh = FSessions.Create();
@@ -244,8 +274,9 @@ void TRequestRouter::ServePage(THttpRequest&& ARequest, const std::string& AClie
     }
     if (!Fresh)
       return Respond(TextResponse(*Request, http::status::internal_server_error, "form failed"));
-    Fresh->Post([Fresh, Request, IdleTime, Respond = std::move(Respond)] {
-      RenderPageJob(*Fresh, *Request, true, IdleTime, Respond);
+    Fresh->Post([Fresh, Request, IdleTime, Cookie = SessionCookie(Fresh->Id(), Https),
+                 Respond = std::move(Respond)] {
+      RenderPageJob(*Fresh, *Request, Cookie, IdleTime, Respond);
     });
   });
 }
@@ -254,7 +285,8 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
                                       bool AIsCallBack) {
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
-  if (!Session) return ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty()));
+  if (!Session)
+    return ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty(), FOptions.BasePath));
   if (!IsFormEncoded(ARequest))
     return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
                                  "expected application/x-www-form-urlencoded"));
@@ -263,7 +295,8 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
     return ARespond(TextResponse(ARequest, http::status::bad_request, "malformed form body"));
   FSessions.MarkReturned(*Session);
   auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
-  Session->Post([Session, Request, Params, AIsCallBack, Respond = std::move(ARespond)] {
+  Session->Post([Session, Request, Params, AIsCallBack, Base = FOptions.BasePath,
+                 Respond = std::move(ARespond)] {
     TIWApplication& Application = Session->Application();
     TIWRequestResult Result =
         AIsCallBack ? Application.ProcessCallBack(*Params) : Application.ProcessSubmit(*Params);
@@ -296,7 +329,7 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
       CompressAnswer(*Request, Response);
     } else {
       // Back to the same page (tab) of the session, shown anew.
-      Response.set(http::field::location, "/?page=" + Result.PageId);
+      Response.set(http::field::location, Base + "/?page=" + Result.PageId);
     }
     Response.keep_alive(Request->keep_alive());
     Response.prepare_payload();

@@ -24,6 +24,7 @@ using TRespond = std::function<void(THttpResponse&&)>;
 inline constexpr std::string_view SessionCookieName = "ovsid";
 
 struct TRouterOptions {
+  std::string BasePath; // "" or "/a/b": every path served lives under it
   std::filesystem::path WebDir;
   std::filesystem::path LeafletDir;
   unsigned NewSessionsPerMinute = 0;        // per client address; 0 = no limit
@@ -31,22 +32,32 @@ struct TRouterOptions {
   std::filesystem::path MarkerClustererDir; // served at /markerclusterer/
 };
 
+// The other end of a connection.
+struct TPeer {
+  std::string Address;
+  bool Tls = false; // the request came over HTTPS
+};
+
 class TRequestRouter {
 public:
   TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool, TRouterOptions AOptions);
 
-  // APeerAddress: the address of the connection's other end.
-  void Route(THttpRequest&& ARequest, const std::string& APeerAddress, TRespond ARespond);
+  void Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond ARespond);
 
   // A short text/plain answer (errors and refusals).
   static THttpResponse TextResponse(const THttpRequest& ARequest,
                                     boost::beast::http::status AStatus, std::string_view AText);
 
 private:
-  void ServePage(THttpRequest&& ARequest, const std::string& AClient, TRespond&& ARespond);
+  void ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond);
   void ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespond, bool AIsCallBack);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
   std::string ClientAddress(const THttpRequest& ARequest, const std::string& APeerAddress) const;
+  // Whether the browser's request travelled over HTTPS: to this host, or to the
+  // trusted proxy, which says so in X-Forwarded-Proto.
+  bool CameOverHttps(const THttpRequest& ARequest, const TPeer& APeer) const;
+  // The Set-Cookie value that gives a browser its new session.
+  std::string SessionCookie(const std::string& ASessionId, bool AHttps) const;
 
   TSessionStore& FSessions;
   TWorkerPool& FPool;

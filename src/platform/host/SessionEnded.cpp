@@ -32,15 +32,16 @@ constexpr char SessionEndedPolicy[] =
 
 } // namespace
 
-THttpResponse SessionEndedResponse(const THttpRequest& ARequest, bool AIsCallBack,
-                                   bool AHadCookie) {
+THttpResponse SessionEndedResponse(const THttpRequest& ARequest, bool AIsCallBack, bool AHadCookie,
+                                   std::string_view ABasePath) {
   THttpResponse Response(http::status::forbidden, ARequest.version());
   Response.set("X-Content-Type-Options", "nosniff");
   Response.set(http::field::cache_control, "no-store");
   Response.set(SessionEndedHeader, SessionEndedValue);
   if (AHadCookie)
     Response.set(http::field::set_cookie, std::string(SessionCookieName) +
-                                              "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+                                              "=; Path=" + std::string(ABasePath) +
+                                              "/; Max-Age=0; HttpOnly; SameSite=Strict");
   if (AIsCallBack) {
     Response.set(http::field::content_type, "text/plain; charset=utf-8");
     Response.body() = "session ended\n";

@@ -15,7 +15,9 @@ inline constexpr char SessionEndedHeader[] = "X-Orvista-Session";
 inline constexpr char SessionEndedValue[] = "ended";
 
 // 403 with the marker header; an HTML page for a submit, a line of text for a
-// callback. AHadCookie: the request carried a session cookie, which is cleared.
-THttpResponse SessionEndedResponse(const THttpRequest& ARequest, bool AIsCallBack, bool AHadCookie);
+// callback. AHadCookie: the request carried a session cookie, which is cleared
+// (at the cookie's path, under the host's base path ABasePath).
+THttpResponse SessionEndedResponse(const THttpRequest& ARequest, bool AIsCallBack, bool AHadCookie,
+                                   std::string_view ABasePath = {});
 
 } // namespace orvista::platform::host

@@ -44,6 +44,9 @@ TSettings SettingsFromEnvironment() {
   ReadNumber("ORVISTA_HTTP_LOW_SPEED_SECONDS", S.HttpLowSpeedSeconds);
   ReadText("ORVISTA_HOST_ADDRESS", S.HostAddress);
   ReadNumber("ORVISTA_HOST_PORT", S.HostPort);
+  ReadText("ORVISTA_BASE_PATH", S.BasePath);
+  ReadText("ORVISTA_TLS_CERT_FILE", S.TlsCertificateFile);
+  ReadText("ORVISTA_TLS_KEY_FILE", S.TlsKeyFile);
   ReadNumber("ORVISTA_HOST_THREADS", S.HostThreads);
   ReadNumber("ORVISTA_WORKER_THREADS", S.WorkerThreads);
   ReadNumber("ORVISTA_MAX_SESSIONS", S.MaxSessions);
@@ -67,6 +70,33 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_TILE_URL_TERRAIN", S.TileUrlTerrain);
   ReadText("ORVISTA_TILE_ATTRIBUTION", S.TileAttribution);
   return S;
+}
+
+bool IsValidBasePath(std::string_view ABasePath) {
+  if (ABasePath.empty() || ABasePath == "/") return true; // the root
+  if (ABasePath.front() != '/') return false;
+  std::string_view Rest = ABasePath.substr(1);
+  if (Rest.back() == '/') Rest.remove_suffix(1);
+  while (true) {
+    std::size_t Slash = Rest.find('/');
+    std::string_view Segment = Rest.substr(0, Slash);
+    if (Segment.empty() || Segment == "." || Segment == "..") return false;
+    for (char C : Segment) {
+      bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
+                   C == '-' || C == '.' || C == '_' || C == '~';
+      if (!Plain) return false;
+    }
+    if (Slash == std::string_view::npos) return true;
+    Rest.remove_prefix(Slash + 1);
+  }
+}
+
+std::string_view BasePathOf(const TSettings& ASettings) {
+  std::string_view Path = ASettings.BasePath;
+  if (!IsValidBasePath(Path)) return {};
+  while (!Path.empty() && Path.back() == '/')
+    Path.remove_suffix(1);
+  return Path;
 }
 
 std::shared_ptr<const TSettings> Settings() {
