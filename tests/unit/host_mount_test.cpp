@@ -52,6 +52,10 @@ TEST_F(HostMountTest, EveryUrlServedAndWrittenLivesUnderTheBasePath) {
   EXPECT_EQ(Submitted.Status, 303);
   EXPECT_EQ(Submitted.Header("location").rfind("/maps-app/?page=", 0), 0u)
       << Submitted.Header("location");
+  // A session this host does not know is cleared where its cookie lives.
+  Browser.Cookie = "ovsid=00000000000000000000000000000000";
+  EXPECT_NE(Browser.CallBack("R1.Record").Header("set-cookie").find("; Path=/maps-app/;"),
+            std::string::npos);
 }
 
 TEST_F(HostMountTest, OutsideTheBasePathNothingIsServed) {
