@@ -39,7 +39,8 @@ std::string Quoted(const std::string& Text) {
 }
 } // namespace
 
-TIWProbe::TIWProbe(TComponent* AOwner) : TIWControl(AOwner) {
+TIWProbe::TIWProbe(TComponent* AOwner, std::string AHostLabel)
+    : TIWControl(AOwner), FHostLabel(std::move(AHostLabel)) {
   SetWidth(360);
   SetHeight(60);
 }
@@ -58,7 +59,8 @@ void TIWProbe::AddScript(const std::string& AScript) {
 
 void TIWProbe::Echo(int ADelayMs) {
   if (ADelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ADelayMs));
-  AddScript("OVTest.log.push(" + Quoted(HTMLName() + "=" + FValue) + ");");
+  std::string Host = FHostLabel.empty() ? "" : FHostLabel + ":";
+  AddScript("OVTest.log.push(" + Quoted(Host + HTMLName() + "=" + FValue) + ");");
 }
 
 std::unique_ptr<TIWHTMLTag> TIWProbe::RenderHTML(TIWBaseHTMLComponentContext* AContext) {

@@ -1,6 +1,7 @@
 // A test control that exercises every path of the host: callbacks that echo the
 // posted value, send several scripts (one failing), fail, or do nothing, and a
-// form submit that is shown on the next page.
+// form submit that is shown on the next page. Given a host label (several test
+// hosts behind a proxy), the echo names the host that answered it.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace orvista::testhost {
 
 class TIWProbe : public platform::TIWControl {
 public:
-  explicit TIWProbe(platform::TComponent* AOwner);
+  explicit TIWProbe(platform::TComponent* AOwner, std::string AHostLabel = {});
   std::string ClassName() const override { return "TIWProbe"; }
 
   void SetValue(const std::string& AValue) override;
@@ -23,6 +24,7 @@ private:
   void AddScript(const std::string& AScript);
   void Echo(int ADelayMs);
 
+  std::string FHostLabel;
   std::string FValue;
   std::string FSubmits; // "param:value;" per submit, oldest first
 };

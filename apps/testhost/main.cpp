@@ -1,7 +1,8 @@
-// orvista-testhost [--port N] [--threads N] [--workers N]
+// orvista-testhost [--port N] [--threads N] [--workers N] [--label NAME]
 // Serves a form of two probe controls on the loopback address and prints the
 // page's URL as its first line of output; stops on SIGINT or SIGTERM, and when the
-// process that started it ends.
+// process that started it ends. With a label, the probes' echoes start with
+// "NAME:", so a test of several hosts behind a proxy sees which host answered.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -14,12 +15,12 @@
 using namespace orvista::platform;
 
 namespace {
-std::unique_ptr<TIWForm> BuildForm(TIWApplication*) {
+std::unique_ptr<TIWForm> BuildForm(const std::string& HostLabel) {
   auto Form = std::make_unique<TIWForm>();
   Form->SetTitle("Orvista test host");
   const char* Names[] = {"PROBE1", "PROBE2"};
   for (int I = 0; I < 2; ++I) {
-    auto* Probe = new orvista::testhost::TIWProbe(Form.get()); // owned by the form
+    auto* Probe = new orvista::testhost::TIWProbe(Form.get(), HostLabel); // owned by the form
     Probe->SetName(Names[I]);
     Probe->SetLeft(10);
     Probe->SetTop(10 + 70 * I);
@@ -31,6 +32,7 @@ std::unique_ptr<TIWForm> BuildForm(TIWApplication*) {
 
 int main(int Argc, char** Argv) {
   TSettings Options = *Settings();
+  std::string HostLabel;
   for (int I = 1; I < Argc; ++I) {
     bool HasValue = I + 1 < Argc;
     if (std::strcmp(Argv[I], "--port") == 0 && HasValue) {
@@ -49,12 +51,16 @@ int main(int Argc, char** Argv) {
         return 2;
       }
       (Workers ? Options.WorkerThreads : Options.HostThreads) = *Count;
+    } else if (std::strcmp(Argv[I], "--label") == 0 && HasValue) {
+      HostLabel = Argv[++I];
     } else {
-      std::cerr << "usage: orvista-testhost [--port N] [--threads N] [--workers N]\n";
+      std::cerr
+          << "usage: orvista-testhost [--port N] [--threads N] [--workers N] [--label NAME]\n";
       return 2;
     }
   }
 
-  return apps::ServeUntilSignal(BuildForm, {Options, true},
+  return apps::ServeUntilSignal([HostLabel](TIWApplication*) { return BuildForm(HostLabel); },
+                                {Options, true},
                                 [](const std::string& Url) { std::cout << Url << std::endl; });
 }
