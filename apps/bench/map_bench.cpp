@@ -78,21 +78,14 @@ void BM_FirstRenderNewSession(benchmark::State& State) {
 }
 BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 
-// The part of the first render that the host's callback table takes: the 38
-// RegisterCallBack calls that the control makes on a new session, alone.
+// The part of the first render that the host's callback table takes: the control's
+// registration of its 38 callbacks (one table) on a new session, alone.
 void BM_RegisterCallBacksNewSession(benchmark::State& State) {
   for (auto _ : State) {
     auto Sessions = NewSessions();
     double Start = bench::ThreadSeconds();
-    for (auto& Application : Sessions) {
-      TOrvista* Map = MapOf(*Application);
-      std::string Name;
-      for (const auto& Entry : detail::kCallBacks) {
-        Name.assign("MAP1.").append(Entry.Name);
-        Application->RegisterCallBack(
-            Name, [Map, Handler = Entry.Handler](TStrings* Params) { (Map->*Handler)(Params); });
-      }
-    }
+    for (auto& Application : Sessions)
+      Application->RegisterCallBacks("MAP1.", detail::MapCallBackTable(), MapOf(*Application));
     State.SetIterationTime(bench::ThreadSeconds() - Start);
   }
   State.counters["renders_per_iteration"] = kBatch;

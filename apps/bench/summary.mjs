@@ -40,7 +40,7 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
   const register = ns('BM_RegisterCallBacksNewSession/manual_time');
   row('first RenderHTML of a new session\'s default control',
       `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes`,
-      `${fmt(ratio)} x  (${us(render)} / ${us(copy)}; the host's 38 RegisterCallBack alone: ${fmt(register / copy)} x)`,
+      `${fmt(ratio)} x  (${us(render)} / ${us(copy)}; registering its 38 callbacks alone: ${fmt(register / copy)} x)`,
       '<= 4 x', ratio <= 4);
 }
 {

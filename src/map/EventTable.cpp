@@ -188,4 +188,18 @@ const std::array<TCallBackEntry, 38> kCallBacks = {
 };
 #undef CALLBACK
 
+const platform::TIWCallBackTable& MapCallBackTable() {
+  static const platform::TIWCallBackTable Table(
+      [] {
+        std::vector<std::string> Names;
+        for (const auto& Entry : kCallBacks)
+          Names.emplace_back(Entry.Name);
+        return Names;
+      }(),
+      [](TComponent* Map, std::size_t Index, TStrings* EventParams) {
+        (static_cast<TOrvista*>(Map)->*kCallBacks[Index].Handler)(EventParams);
+      });
+  return Table;
+}
+
 } // namespace orvista::detail

@@ -9,6 +9,7 @@
 
 #include "map/StateRecord.h"
 #include "orvista/IWOrvista.h"
+#include "orvista/platform/IWApplication.h"
 
 namespace orvista::detail {
 
@@ -45,5 +46,8 @@ struct TCallBackEntry {
   void (TOrvista::*Handler)(TStrings*);
 };
 extern const std::array<TCallBackEntry, 38> kCallBacks;
+
+// The same 38 as one table that a page registers at once, under "NAME.".
+const platform::TIWCallBackTable& MapCallBackTable();
 
 } // namespace orvista::detail

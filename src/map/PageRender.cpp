@@ -274,15 +274,11 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   if (Cache.CallBackSession != Application->Serial() || Cache.CallBackName != H ||
       Cache.CallBackRegistrations != Application->CallBackRegistrations() ||
       Cache.PointCallBacks != HasPointLayers) {
-    std::string Name;
-    for (size_t Index = 0; Index < detail::kCallBacks.size(); ++Index) {
-      Name.assign(H).append(".").append(detail::kCallBacks[Index].Name);
-      // The handler is named by its index, which keeps the closure small enough
-      // to live inside the callback object without an allocation.
-      Application->RegisterCallBack(Name, [this, Index](TStrings* EventParams) {
-        (this->*detail::kCallBacks[Index].Handler)(EventParams);
-      });
-    }
+    // The 38 go in as one table shared by every map: one entry on the page.
+    std::string Prefix;
+    Prefix.reserve(H.size() + 1);
+    Prefix.append(H).append(".");
+    Application->RegisterCallBacks(Prefix, detail::MapCallBackTable(), this);
     if (HasPointLayers) {
       Application->RegisterCallBack(H + ".DoOnAsyncPointLayerView",
                                     [this](TStrings* P) { DoOnAsyncPointLayerView(P); });

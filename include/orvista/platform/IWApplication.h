@@ -24,6 +24,34 @@ class TIWApplication;
 // A callback handler; EventParams holds the request's parameters as name=value lines.
 using TIWCallBackProc = std::function<void(TStrings* EventParams)>;
 
+/// The callbacks that every instance of one control class registers: their names,
+/// indexed once when the table is built (a static object of the control's code),
+/// and one function that runs the handler of a name, given the control and the
+/// name's index. A page takes the whole table with one RegisterCallBacks call
+/// instead of one RegisterCallBack per name.
+class TIWCallBackTable {
+public:
+  using TDispatch = void (*)(TComponent* AControl, std::size_t AIndex, TStrings* AEventParams);
+  static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+  TIWCallBackTable(std::vector<std::string> ANames, TDispatch ADispatch);
+  TIWCallBackTable(const TIWCallBackTable&) = delete;
+  TIWCallBackTable& operator=(const TIWCallBackTable&) = delete;
+
+  std::size_t Count() const { return FNames.size(); }
+  const std::string& Name(std::size_t AIndex) const { return FNames[AIndex]; }
+  // The index of AName in the table, or NotFound.
+  std::size_t Find(std::string_view AName) const;
+  void Run(TComponent* AControl, std::size_t AIndex, TStrings* AEventParams) const {
+    FDispatch(AControl, AIndex, AEventParams);
+  }
+
+private:
+  std::vector<std::string> FNames;
+  std::unordered_map<std::string_view, std::size_t> FIndex; // views into FNames
+  TDispatch FDispatch;
+};
+
 // Names of the request fields that the host itself sends. They hold a "-", which
 // no HTML name can, so they never meet a control's field.
 inline constexpr std::string_view IWFieldCallBack = "ov-callback"; // callback name
@@ -100,6 +128,13 @@ public:
   // the registration belongs to that control: once the control is destroyed, the
   // callback is refused like an unknown one and its handler is never called.
   void RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc);
+  // Registers every callback of ATable at once, each named APrefix + its name in
+  // the table, its handler run on AControl. It replaces the registrations of those
+  // names made before it, a later registration of one of the names replaces it for
+  // that name, and it belongs to the control taking registrations now, exactly as
+  // that many RegisterCallBack calls would.
+  void RegisterCallBacks(std::string_view APrefix, const TIWCallBackTable& ATable,
+                         TComponent* AControl);
   // A number no other page of the process has, and how many registrations the
   // current page has seen: a control that finds both as it left them knows that
   // the callbacks it registered are still in place.

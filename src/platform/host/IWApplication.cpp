@@ -67,13 +67,48 @@ TPostedFields IndexPostedFields(const TStrings& AParams) {
 // One page of the session (one browser tab): its form, its token and the
 // callbacks that were registered while it was built, rendered or handled.
 struct TIWApplication::TPage {
+  // The registering component's lifetime; expired once it is destroyed. A
+  // registration made outside any component lives as long as the page.
+  struct TOwner {
+    std::weak_ptr<const void> Token;
+    bool HasOwner = false;
+    bool Alive() const { return !HasOwner || !Token.expired(); }
+  };
   struct TCallBack {
     TIWCallBackProc Proc;
-    // The registering component's lifetime; expired once it is destroyed. A
-    // registration made outside any component lives as long as the page.
-    std::weak_ptr<const void> Owner;
-    bool HasOwner = false;
-    bool Alive() const { return !HasOwner || !Owner.expired(); }
+    TOwner Owner;
+  };
+  // A whole table registered at once: its names, each after Prefix.
+  struct TCallBackSet {
+    std::string Prefix;
+    const TIWCallBackTable* Table;
+    TComponent* Control;
+    TOwner Owner;
+    std::size_t Find(std::string_view AName) const {
+      return AName.starts_with(Prefix) ? Table->Find(AName.substr(Prefix.size()))
+                                       : TIWCallBackTable::NotFound;
+    }
+  };
+  // What a name resolves to; the copy of the handler that runs.
+  struct TResolved {
+    enum TState : uint8_t { Missing, Gone, Found } State = Missing;
+    TIWCallBackProc Proc;                    // a single registration's handler
+    const TIWCallBackTable* Table = nullptr; // else a table's, at Index on Control
+    TComponent* Control = nullptr;
+    std::size_t Index = 0;
+    TOwner Owner;
+    void Run(TStrings* AParams) const {
+      if (Table != nullptr)
+        Table->Run(Control, Index, AParams);
+      else if (Proc)
+        Proc(AParams);
+    }
+  };
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view AName) const {
+      return std::hash<std::string_view>()(AName);
+    }
   };
 
   std::string Id = host::RandomHex128(); // names the page in a submit's redirect
@@ -81,10 +116,38 @@ struct TIWApplication::TPage {
   uint64_t Serial = NextSerial();
   uint64_t Registrations = 0;
   std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
-  std::unordered_map<std::string, TCallBack> CallBacks;
-  std::unique_ptr<TIWForm> Form; // destroyed before the callbacks (declared after them)
+  std::unordered_map<std::string, TCallBack, TNameHash, std::equal_to<>> CallBacks;
+  std::vector<TCallBackSet> CallBackSets; // in registration order: the last one wins
+  std::unique_ptr<TIWForm> Form;          // destroyed before the callbacks (declared after them)
 
   ~TPage() { Form.reset(); }
+
+  // The newest set holding AName, or null.
+  const TCallBackSet* FindSet(std::string_view AName, std::size_t& AIndex) const {
+    for (auto Set = CallBackSets.rbegin(); Set != CallBackSets.rend(); ++Set)
+      if ((AIndex = Set->Find(AName)) != TIWCallBackTable::NotFound) return &*Set;
+    return nullptr;
+  }
+
+  // A single registration replaced every set's entry of its name when it was made,
+  // so it is looked at first; a set registered later removed it.
+  TResolved Resolve(std::string_view AName) const {
+    TResolved Result;
+    if (auto Found = CallBacks.find(AName); Found != CallBacks.end()) {
+      Result.Owner = Found->second.Owner;
+      Result.Proc = Found->second.Proc;
+    } else {
+      std::size_t Index = 0;
+      const TCallBackSet* Set = FindSet(AName, Index);
+      if (Set == nullptr) return Result;
+      Result.Owner = Set->Owner;
+      Result.Table = Set->Table;
+      Result.Control = Set->Control;
+      Result.Index = Index;
+    }
+    Result.State = Result.Owner.Alive() ? TResolved::Found : TResolved::Gone;
+    return Result;
+  }
 };
 
 // Makes a page the current one (and the session the thread's current one) for
@@ -235,16 +298,44 @@ void TIWApplication::RegisterCallBack(const std::string& AName, TIWCallBackProc 
   if (Page == nullptr) return;
   TPage::TCallBack& Entry = Page->CallBacks[AName];
   Entry.Proc = std::move(ACallBackProc);
-  Entry.HasOwner = FHasOwner;
-  Entry.Owner = FOwner;
+  Entry.Owner = {FOwner, FHasOwner};
+  ++Page->Registrations;
+}
+
+void TIWApplication::RegisterCallBacks(std::string_view APrefix, const TIWCallBackTable& ATable,
+                                       TComponent* AControl) {
+  TPage* Page = CurrentPage();
+  if (Page == nullptr) return;
+  // The single registrations of the table's names give way to it.
+  std::erase_if(Page->CallBacks, [&](const auto& Entry) {
+    std::string_view Name = Entry.first;
+    return Name.starts_with(APrefix) &&
+           ATable.Find(Name.substr(APrefix.size())) != TIWCallBackTable::NotFound;
+  });
+  // The same table under the same prefix replaces its earlier registration.
+  std::erase_if(Page->CallBackSets, [&](const TPage::TCallBackSet& Set) {
+    return Set.Table == &ATable && Set.Prefix == APrefix;
+  });
+  Page->CallBackSets.push_back(
+      {std::string(APrefix), &ATable, AControl, TPage::TOwner{FOwner, FHasOwner}});
   ++Page->Registrations;
 }
 
 bool TIWApplication::HasCallBack(std::string_view AName) const {
   TPage* Page = CurrentPage();
-  if (Page == nullptr) return false;
-  auto Found = Page->CallBacks.find(std::string(AName));
-  return Found != Page->CallBacks.end() && Found->second.Alive();
+  return Page != nullptr && Page->Resolve(AName).State == TPage::TResolved::Found;
+}
+
+TIWCallBackTable::TIWCallBackTable(std::vector<std::string> ANames, TDispatch ADispatch)
+    : FNames(std::move(ANames)), FDispatch(ADispatch) {
+  FIndex.reserve(FNames.size());
+  for (std::size_t I = 0; I < FNames.size(); ++I)
+    FIndex.emplace(FNames[I], I);
+}
+
+std::size_t TIWCallBackTable::Find(std::string_view AName) const {
+  auto Found = FIndex.find(AName);
+  return Found != FIndex.end() ? Found->second : NotFound;
 }
 
 TIWApplication::TPage* TIWApplication::FindPageByToken(const TStrings& AParams) {
@@ -307,18 +398,22 @@ TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
 }
 
 TIWRequestResult TIWApplication::RunCallBack(TPage& APage, TStringList& AParams) {
-  auto Found = APage.CallBacks.find(std::string(ParamOrEmpty(AParams, IWFieldCallBack)));
-  if (Found == APage.CallBacks.end()) return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
-  if (!Found->second.Alive()) {
-    // Its control is gone: the registration goes with it.
-    APage.CallBacks.erase(Found);
+  std::string_view Name = ParamOrEmpty(AParams, IWFieldCallBack);
+  // The handler may re-register callbacks or destroy its control; what resolving
+  // gives is a copy of the one that runs, and of its owner, so that neither goes
+  // away while it runs.
+  const TPage::TResolved Handler = APage.Resolve(Name);
+  if (Handler.State == TPage::TResolved::Missing)
+    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
+  if (Handler.State == TPage::TResolved::Gone) {
+    // Its control is gone: a single registration goes with it (unless a set
+    // registered before it holds the name, which it must keep hiding).
+    std::size_t Index = 0;
+    if (auto Found = APage.CallBacks.find(Name);
+        Found != APage.CallBacks.end() && APage.FindSet(Name, Index) == nullptr)
+      APage.CallBacks.erase(Found);
     return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
   }
-  // The handler may re-register callbacks or destroy its control; hold a copy of
-  // the one that runs, and of its owner, so that neither goes away while it runs.
-  TIWCallBackProc Handler = Found->second.Proc;
-  std::weak_ptr<const void> HandlerOwner = Found->second.Owner;
-  bool HandlerHasOwner = Found->second.HasOwner;
   TIWForm& Form = *APage.Form;
 
   FCallBackResponse.Clear();
@@ -345,10 +440,8 @@ TIWRequestResult TIWApplication::RunCallBack(TPage& APage, TStringList& AParams)
     }
 
     TCallBackFlagScope Flag(FIsCallBack);
-    if (Handler) {
-      TOwnerScope Owner(*this, HandlerOwner, HandlerHasOwner);
-      Handler(&AParams);
-    }
+    TOwnerScope Owner(*this, Handler.Owner.Token, Handler.Owner.HasOwner);
+    Handler.Run(&AParams);
   } catch (...) {
     Outcome = TIWRequestOutcome::HandlerFailed;
     Error = DescribeCurrentException();
