@@ -580,6 +580,9 @@ private:
   void CheckOnlyMapOfItsForm() const;
   std::shared_ptr<const std::string> EnclosedBridgeScript() const;
   std::shared_ptr<const std::string> FilledTemplate() const;
+  // ExecJScript for a script already enclosed in its CDATA section (the bulk
+  // marker path builds it so, in one allocation).
+  bool ExecEnclosedJScript(std::string&& AEnclosed);
 
   // Set while the control is destroyed: its owned objects still send their last
   // commands, but a failure to deliver them raises no event on a control that is

@@ -121,13 +121,15 @@ char* WriteShortFixed(char* Out, double Value) {
   if (!(Scaled < 1e15)) return nullptr;
   auto Mantissa = static_cast<uint64_t>(Scaled + 0.5);
   if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return nullptr;
+  // Trailing zeros of the fraction go before the digits are written: typed
+  // coordinates have 6 or 7 decimals, so half the grid's digits are zeros.
+  while (Fraction > 0 && Mantissa % 10 == 0) {
+    Mantissa /= 10;
+    --Fraction;
+  }
   char Digits[24];
   auto Written = std::to_chars(Digits, Digits + sizeof Digits, Mantissa);
   auto Length = static_cast<int>(Written.ptr - Digits);
-  while (Fraction > 0 && Digits[Length - 1] == '0') { // trailing zeros of the fraction go
-    --Length;
-    --Fraction;
-  }
   if (Value < 0) *Out++ = '-';
   if (Fraction == 0) return Copy(Out, Digits, Length);
   if (Length <= Fraction) {

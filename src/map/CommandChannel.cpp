@@ -1,11 +1,11 @@
 // The server-to-browser command channel and the control's asynchronous tag.
+#include "map/CommandChannel.h"
+
 #include "orvista/IWOrvista.h"
 
 namespace orvista {
 
 namespace {
-constexpr std::string_view kCDataOpen = "<![CDATA[";
-constexpr std::string_view kCDataClose = "]]>";
 
 // The session whose callback is being answered, null when none is; a thread that
 // serves no session is a failure.
@@ -31,6 +31,18 @@ bool TOrvista::ExecJScript(std::string&& Script) {
       Script.append(kCDataClose);
       Application->CallBackResponse()->AddJavaScriptToExecute(std::move(Script));
     }
+    Result = true;
+  } catch (...) {
+    if (OnAsyncOrvistaError && !FDestroying) OnAsyncOrvistaError(this, nullptr, etJavascriptError);
+  }
+  return Result;
+}
+
+bool TOrvista::ExecEnclosedJScript(std::string&& AEnclosed) {
+  bool Result = false;
+  try {
+    if (platform::TIWApplication* Application = CallBackSession())
+      Application->CallBackResponse()->AddJavaScriptToExecute(std::move(AEnclosed));
     Result = true;
   } catch (...) {
     if (OnAsyncOrvistaError && !FDestroying) OnAsyncOrvistaError(this, nullptr, etJavascriptError);

@@ -1,5 +1,6 @@
 // The map control's marker commands: each builds one call of the page's marker
 // functions and hands it to the command channel.
+#include "map/CommandChannel.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
@@ -21,15 +22,16 @@ std::string IndexCall(std::string_view Function, int32_t Id) {
 }
 } // namespace
 
+// The bulk path (thousands per callback): the call is written inside its CDATA
+// section into one allocation of the most room it can take.
 bool TOrvista::CreateMapMarker(TMarker* Marker) {
-  const TMapLabel& Label = *Marker->MapLabel();
   std::string Script;
-  // The fixed text with the longest numbers is under 200 characters; reserving for
-  // the free texts as well builds a script without escapes in one allocation.
-  Script.reserve(200 + Marker->Title().size() + Marker->Icon().size() + Label.Text().size() +
-                 Label.Font()->Name().size());
+  Script.reserve(kCDataOpen.size() + markers::CreateMapMarkerCallMaxLength(*Marker) +
+                 kCDataClose.size());
+  Script += kCDataOpen;
   markers::AppendCreateMapMarkerCall(Script, *Marker);
-  return ExecJScript(std::move(Script));
+  Script += kCDataClose;
+  return ExecEnclosedJScript(std::move(Script));
 }
 
 bool TOrvista::DeleteMapMarker(int32_t Id) {

@@ -75,17 +75,21 @@ private:
 };
 } // namespace
 
-void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
+size_t CreateMapMarkerCallMaxLength(const TMarker& Marker) {
   const TMapLabel& Label = *Marker.MapLabel();
-  const TFont& Font = *Label.Font();
   // The fixed text is under 140 characters; numbers and colours take at most their
   // maximum lengths, an escaped character kScriptStringGrowth, a label's double quote six.
   static_assert(kScriptStringGrowth <= 6, "a label's character takes at most six");
-  size_t MaxAdded =
-      140 + 2 * kMaxGeneralLength + 3 * kMaxIntegerLength + 3 * kColorHTMLLength +
-      kScriptStringGrowth * (Marker.Title().size() + Marker.Icon().size() + Font.Name().size()) +
-      6 * Label.Text().size();
-  TCallWriter W(Out, MaxAdded);
+  return 140 + 2 * kMaxGeneralLength + 3 * kMaxIntegerLength + 3 * kColorHTMLLength +
+         kScriptStringGrowth *
+             (Marker.Title().size() + Marker.Icon().size() + Label.Font()->Name().size()) +
+         6 * Label.Text().size();
+}
+
+void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
+  const TMapLabel& Label = *Marker.MapLabel();
+  const TFont& Font = *Label.Font();
+  TCallWriter W(Out, CreateMapMarkerCallMaxLength(Marker));
   W.Text("createMapMarker(\""sv);
   W.Number(Marker.Latitude());
   W.Text("\", \""sv);

@@ -2,6 +2,7 @@
 // built without temporaries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ void AppendLabelText(std::string& Out, std::string_view Text);
 // index that the browser does not have.
 void AppendGuardedEntry(std::string& Out, std::string_view Array, int32_t Index);
 
-// The "createMapMarker(...);" call for Marker.
+// The "createMapMarker(...);" call for Marker, and the most characters it can take
+// (the room it makes before writing; reserving it first spares a reallocation).
 void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker);
+size_t CreateMapMarkerCallMaxLength(const TMarker& Marker);
 
 } // namespace markers
 } // namespace orvista
