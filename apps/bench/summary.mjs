@@ -91,6 +91,13 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
       `${fmt(h?.p99Ratio)} x  (${fmt(h?.hostP99, 3)} ms against ${fmt(h?.nginxP99, 3)} ms)`, '<= 2 x',
       h?.p99Ratio <= 2);
 }
+{
+  const s = read('scale-out.json');
+  row('map-click callbacks through nginx, three hosts beside one',
+      'requests/s through deploy/nginx with three hosts / with one, each host on one core of its own (apps/bench/scale-out.mjs)',
+      `${fmt(s?.ratio)} x  (${Math.round(s?.threeHostsRps ?? NaN)}/s against ${Math.round(s?.oneHostRps ?? NaN)}/s)`,
+      '> 1 x (grows with the hosts)', s?.ratio > 1);
+}
 
 console.log('\n== summary: each figure beside its anchor, from this run');
 for (const r of rows) {

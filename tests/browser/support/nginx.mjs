@@ -47,7 +47,8 @@ export function scaleOutConfig(listenPort, hostPorts) {
 
 // Starts nginx in front of the hosts; resolves once GET /healthz answers through it.
 // Returns { url, port, folder, errorLog(), stop() }.
-export async function startNginx(hostPorts, { workers = 1, timeoutMs = 10000 } = {}) {
+// launcher: a command that nginx is started under (e.g. ['taskset', '-c', '3-6']).
+export async function startNginx(hostPorts, { workers = 1, launcher = [], timeoutMs = 10000 } = {}) {
   const port = await freePort();
   const folder = mkdtempSync(path.join(os.tmpdir(), 'orvista-nginx-'));
   chmodSync(folder, 0o755); // run as root, nginx's workers are another user
@@ -67,8 +68,9 @@ export async function startNginx(hostPorts, { workers = 1, timeoutMs = 10000 } =
     '',
   ].join('\n'));
   writeFileSync(path.join(folder, 'error.log'), '');
-  const child = spawn(nginxExecutable(), [
-    '-p', folder, '-c', path.join(folder, 'nginx.conf'), '-e', path.join(folder, 'error.log'),
+  const [program, ...launcherArgs] = [...launcher, nginxExecutable()];
+  const child = spawn(program, [
+    ...launcherArgs, '-p', folder, '-c', path.join(folder, 'nginx.conf'), '-e', path.join(folder, 'error.log'),
     '-g', 'daemon off;',
   ], { stdio: ['ignore', 'ignore', 'pipe'] });
   const killOnExit = () => child.kill('SIGKILL');
