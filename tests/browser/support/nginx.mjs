@@ -84,14 +84,21 @@ export async function startNginx(hostPorts, { workers = 1, launcher = [], timeou
 
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    if (child.exitCode !== null) throw new Error(`nginx ended at start:\n${stderr}${errorLog()}`);
+    if (child.exitCode !== null) {
+      const log = errorLog();
+      rmSync(folder, { recursive: true, force: true });
+      throw new Error(`nginx ended at start:\n${stderr}${log}`);
+    }
     try {
       const health = await fetch(url + 'healthz');
       if (health.ok && (await health.text()) === 'ok\n') break;
     } catch { /* not listening yet */ }
     if (Date.now() > deadline) {
       child.kill('SIGKILL');
-      throw new Error(`nginx did not answer /healthz within ${timeoutMs} ms:\n${stderr}${errorLog()}`);
+      const log = errorLog();
+      await exited;
+      rmSync(folder, { recursive: true, force: true });
+      throw new Error(`nginx did not answer /healthz within ${timeoutMs} ms:\n${stderr}${log}`);
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
