@@ -279,7 +279,8 @@ enum TScriptEvent : uint8_t {
 inline constexpr int kScriptEventCount = 38;
 
 /// The user's client script per event: 38 text lists. Setters copy the given
-/// lines into the held list, which stays the same object.
+/// lines into the held list, which stays the same object. A list is made when it
+/// is first asked for (most maps ask for none).
 class TScriptEvents : public TPersistent {
 public:
   explicit TScriptEvents(TOrvista* AOrvista);
@@ -287,8 +288,10 @@ public:
   std::string ClassName() const override { return "TScriptEvents"; }
 
   TOrvista* Orvista() const { return FOrvista; }
-  TStrings* List(TScriptEvent Event) const { return FLists[Event].get(); }
-  void SetList(TScriptEvent Event, const TStrings* Value) { FLists[Event]->Assign(Value); }
+  TStrings* List(TScriptEvent Event) const;
+  void SetList(TScriptEvent Event, const TStrings* Value) { List(Event)->Assign(Value); }
+  // The number of lines in the list of Event, without making it.
+  int LineCount(TScriptEvent Event) const { return FLists[Event] ? FLists[Event]->Count() : 0; }
 
 #define ORVISTA_SCRIPT_LIST(Name)                                                                  \
   TStrings* Name() const {                                                                         \
@@ -339,7 +342,8 @@ public:
 
 private:
   TOrvista* FOrvista;
-  std::array<std::unique_ptr<TStringList>, kScriptEventCount> FLists;
+  mutable std::array<std::unique_ptr<TStringList>, kScriptEventCount>
+      FLists; // null until asked for
 };
 
 // ---- The map control ----

@@ -70,10 +70,12 @@ void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::T
   Out += ") {";
   AppendChangeNotice(Out, H);
   AppendFieldWrites(Out, E.Writes.data(), E.WriteCount);
-  const TStrings* Script = Map.ClientEvents()->List(E.ScriptList);
-  for (int I = 0; I < Script->Count(); ++I) {
-    Out += Script->Strings(I);
-    Out += "\r\n";
+  if (Map.ClientEvents()->LineCount(E.ScriptList) > 0) {
+    const TStrings* Script = Map.ClientEvents()->List(E.ScriptList);
+    for (int I = 0; I < Script->Count(); ++I) {
+      Out += Script->Strings(I);
+      Out += "\r\n";
+    }
   }
   bool AsyncCall = E.AsyncAssigned == nullptr || E.AsyncAssigned(Map);
   if (E.Guard == detail::TMoveGuard::MouseMove) Out += "if (! syncEventStarted){";
@@ -141,10 +143,16 @@ void BridgeKey(std::string& Key, const TOrvista& Map, std::string_view H,
   }
   Put(static_cast<bool>(Map.OnAsyncMapClick));
   Key.append(Bits, sizeof Bits);
+  // Every list's line count, then the lines of the lists that have any (most
+  // maps have none).
+  const TScriptEvents& Lists = *Map.ClientEvents();
+  uint32_t Counts[kScriptEventCount];
+  for (int I = 0; I < kScriptEventCount; ++I)
+    Counts[I] = static_cast<uint32_t>(Lists.LineCount(static_cast<TScriptEvent>(I)));
+  Key.append(reinterpret_cast<const char*>(Counts), sizeof Counts);
   for (int I = 0; I < kScriptEventCount; ++I) {
-    const TStrings& Lines = *Map.ClientEvents()->List(static_cast<TScriptEvent>(I));
-    auto Count = static_cast<uint32_t>(Lines.Count());
-    Key.append(reinterpret_cast<const char*>(&Count), sizeof Count);
+    if (Counts[I] == 0) continue;
+    const TStrings& Lines = *Lists.List(static_cast<TScriptEvent>(I));
     for (int L = 0; L < Lines.Count(); ++L)
       detail::AppendKeyPiece(Key, Lines.Strings(L));
   }

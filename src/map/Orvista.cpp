@@ -98,6 +98,7 @@ void TOrvista::SetClientEvents(const TScriptEvents* Value) {
   if (Value == nullptr || Value == FClientEvents.get()) return;
   for (int I = 0; I < kScriptEventCount; ++I) {
     auto Event = static_cast<TScriptEvent>(I);
+    if (Value->LineCount(Event) == 0 && FClientEvents->LineCount(Event) == 0) continue;
     FClientEvents->SetList(Event, Value->List(Event));
   }
 }

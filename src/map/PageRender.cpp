@@ -1,6 +1,8 @@
 // The full render: callbacks registered, the start-up call, and the SPAN with the
 // state field, the filled page template and the event bridge script.
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "map/EventTable.h"
 #include "map/PageTemplate.h"
@@ -23,7 +25,7 @@ std::string_view NameOr(std::string_view Name, std::string_view Default) {
   return Name.empty() ? Default : Name;
 }
 
-std::string_view Position(TControlPosition Value) {
+std::string_view PositionName(TControlPosition Value) {
   return NameOr(ControlPositionScriptName(Value), "TOP_RIGHT");
 }
 
@@ -58,15 +60,9 @@ struct TPlaceholderValues {
   std::string Latitude, Longitude, Zoom, MapVariable, LanguageParameter, Endpoint, Key;
 };
 
-// The placeholders whose texts take work to write (numbers, the loader's settings)
-// stand in the key as the values they are written from; the texts follow only
-// when the template has to be filled.
-bool WrittenFromValue(int Placeholder) {
-  return Placeholder == detail::phLatitude || Placeholder == detail::phLongitude ||
-         Placeholder == detail::phZoom || Placeholder == detail::phApiEndpoint ||
-         Placeholder == detail::phApiKey;
-}
-
+// The placeholders written from numbers and the loader's settings stand in the key
+// as the values they are written from; their texts follow only when the template
+// has to be filled.
 void AppendValueKey(std::string& Key, const TOrvista& Map, const platform::TSettings& Settings) {
   const TMapOptions& M = *Map.MapOptions();
   double Numbers[2] = {M.DefaultLatitude(), M.DefaultLongitude()};
@@ -99,48 +95,103 @@ void FillWrittenValues(const TOrvista& Map, const platform::TSettings& Settings,
   T[detail::phApiKey] = V.Key;
 }
 
-// Every other placeholder's text.
-void FillValues(const TOrvista& Map, TPlaceholderValues& V) {
+// What every other placeholder is written from, a byte each (a setting or an
+// enumeration value as it is, even one outside its table). The shared template's
+// key holds these bytes, and the texts are written from them alone (and from the
+// HTML name, also in the key), so no input of the text can be missing from its key.
+struct TOptionInputs {
+  uint8_t ControlsType, Draggable, DisableDoubleClickZoom, DisableControls, EnableKeyboard,
+      ScrollWheel, ShowTraffic, ShowBicycling, ShowPanoramio, ShowCloud, ShowWeather,
+      TemperatureUnit, WindSpeedUnit, LabelColor, ShowInfoWindows, MapType, PanVisible, PanPosition,
+      ZoomVisible, ZoomPosition, ZoomStyle, MapTypeVisible, MapTypePosition, MapTypeStyle,
+      ScaleVisible, ScalePosition, StreetViewVisible, StreetViewPosition, OverviewVisible,
+      OverviewOpen, Language;
+};
+static_assert(std::has_unique_object_representations_v<TOptionInputs>,
+              "the key holds the inputs' bytes: no padding");
+
+TOptionInputs ReadOptionInputs(const TOrvista& Map) {
   const TMapOptions& M = *Map.MapOptions();
   const TWeatherOptions& W = *Map.WeatherOptions();
   const TControlsOptions& C = *Map.ControlsOptions();
+  return {C.ControlsType(),
+          M.Draggable(),
+          M.DisableDoubleClickZoom(),
+          M.DisableControls(),
+          M.EnableKeyboard(),
+          M.ScrollWheel(),
+          M.ShowTraffic(),
+          M.ShowBicycling(),
+          M.ShowPanoramio(),
+          M.ShowCloud(),
+          M.ShowWeather(),
+          W.TemperatureUnit(),
+          W.WindSpeedUnit(),
+          W.LabelColor(),
+          W.ShowInfoWindows(),
+          M.MapType(),
+          C.PanControl()->Visible(),
+          C.PanControl()->Position(),
+          C.ZoomControl()->Visible(),
+          C.ZoomControl()->Position(),
+          C.ZoomControl()->Style(),
+          C.MapTypeControl()->Visible(),
+          C.MapTypeControl()->Position(),
+          C.MapTypeControl()->Style(),
+          C.ScaleControl()->Visible(),
+          C.ScaleControl()->Position(),
+          C.StreetViewControl()->Visible(),
+          C.StreetViewControl()->Position(),
+          C.OverviewMapControl()->Visible(),
+          C.OverviewMapControl()->Open(),
+          M.Language()};
+}
+
+// Every other placeholder's text.
+void FillValues(const TOptionInputs& I, std::string_view HTMLName, TPlaceholderValues& V) {
   auto& T = V.Texts;
-  T[detail::phHTMLName] = Map.HTMLName();
-  V.MapVariable.assign(Map.HTMLName()).append("map");
-  T[detail::phControlsType] = NameOr(ControlsTypeScriptName(C.ControlsType()), "DEFAULT");
-  T[detail::phDraggable] = BoolText(M.Draggable());
-  T[detail::phDisableDoubleClickZoom] = BoolText(M.DisableDoubleClickZoom());
-  T[detail::phDisableDefaultUI] = BoolText(M.DisableControls());
-  T[detail::phKeyboardShortcuts] = BoolText(M.EnableKeyboard());
-  T[detail::phScrollWheel] = BoolText(M.ScrollWheel());
-  auto Layer = [&V](bool Shown) { return Shown ? std::string_view(V.MapVariable) : "null"; };
-  T[detail::phShowTraffic] = Layer(M.ShowTraffic());
-  T[detail::phShowBicycling] = Layer(M.ShowBicycling());
-  T[detail::phShowPanoramio] = Layer(M.ShowPanoramio());
-  T[detail::phShowCloud] = Layer(M.ShowCloud());
-  T[detail::phShowWeather] = Layer(M.ShowWeather());
-  T[detail::phWeatherTemperature] = NameOr(TemperatureScriptName(W.TemperatureUnit()), "CELSIUS");
-  T[detail::phWeatherWindSpeed] =
-      NameOr(WindSpeedScriptName(W.WindSpeedUnit()), "KILOMETERS_PER_HOUR");
-  T[detail::phWeatherLabelColor] = NameOr(LabelColorScriptName(W.LabelColor()), "BLACK");
-  T[detail::phWeatherSuppressInfoWindows] = BoolText(!W.ShowInfoWindows());
-  T[detail::phMapType] = NameOr(MapTypeScriptName(M.MapType()), "ROADMAP");
-  T[detail::phPanControl] = BoolText(C.PanControl()->Visible());
-  T[detail::phPanControlPosition] = Position(C.PanControl()->Position());
-  T[detail::phZoomControl] = BoolText(C.ZoomControl()->Visible());
-  T[detail::phZoomControlPosition] = Position(C.ZoomControl()->Position());
-  T[detail::phZoomControlStyle] = NameOr(ZoomStyleScriptName(C.ZoomControl()->Style()), "DEFAULT");
-  T[detail::phMapTypeControl] = BoolText(C.MapTypeControl()->Visible());
-  T[detail::phMapTypeControlPosition] = Position(C.MapTypeControl()->Position());
+  auto Bool = [](uint8_t Value) { return BoolText(Value != 0); };
+  auto Position = [](uint8_t Value) { return PositionName(static_cast<TControlPosition>(Value)); };
+  T[detail::phHTMLName] = HTMLName;
+  V.MapVariable.assign(HTMLName).append("map");
+  T[detail::phControlsType] =
+      NameOr(ControlsTypeScriptName(static_cast<TControlsType>(I.ControlsType)), "DEFAULT");
+  T[detail::phDraggable] = Bool(I.Draggable);
+  T[detail::phDisableDoubleClickZoom] = Bool(I.DisableDoubleClickZoom);
+  T[detail::phDisableDefaultUI] = Bool(I.DisableControls);
+  T[detail::phKeyboardShortcuts] = Bool(I.EnableKeyboard);
+  T[detail::phScrollWheel] = Bool(I.ScrollWheel);
+  auto Layer = [&V](uint8_t Shown) { return Shown ? std::string_view(V.MapVariable) : "null"; };
+  T[detail::phShowTraffic] = Layer(I.ShowTraffic);
+  T[detail::phShowBicycling] = Layer(I.ShowBicycling);
+  T[detail::phShowPanoramio] = Layer(I.ShowPanoramio);
+  T[detail::phShowCloud] = Layer(I.ShowCloud);
+  T[detail::phShowWeather] = Layer(I.ShowWeather);
+  T[detail::phWeatherTemperature] = NameOr(
+      TemperatureScriptName(static_cast<TWeatherTemperatures>(I.TemperatureUnit)), "CELSIUS");
+  T[detail::phWeatherWindSpeed] = NameOr(
+      WindSpeedScriptName(static_cast<TWeatherWindSpeed>(I.WindSpeedUnit)), "KILOMETERS_PER_HOUR");
+  T[detail::phWeatherLabelColor] =
+      NameOr(LabelColorScriptName(static_cast<TWeatherLabelColor>(I.LabelColor)), "BLACK");
+  T[detail::phWeatherSuppressInfoWindows] = Bool(!I.ShowInfoWindows);
+  T[detail::phMapType] = NameOr(MapTypeScriptName(static_cast<TMapType>(I.MapType)), "ROADMAP");
+  T[detail::phPanControl] = Bool(I.PanVisible);
+  T[detail::phPanControlPosition] = Position(I.PanPosition);
+  T[detail::phZoomControl] = Bool(I.ZoomVisible);
+  T[detail::phZoomControlPosition] = Position(I.ZoomPosition);
+  T[detail::phZoomControlStyle] =
+      NameOr(ZoomStyleScriptName(static_cast<TZoomStyle>(I.ZoomStyle)), "DEFAULT");
+  T[detail::phMapTypeControl] = Bool(I.MapTypeVisible);
+  T[detail::phMapTypeControlPosition] = Position(I.MapTypePosition);
   T[detail::phMapTypeControlStyle] =
-      NameOr(MapTypeStyleScriptName(C.MapTypeControl()->Style()), "DEFAULT");
-  T[detail::phScaleControl] = BoolText(C.ScaleControl()->Visible());
-  T[detail::phScaleControlPosition] = Position(C.ScaleControl()->Position());
-  T[detail::phStreetViewControl] = BoolText(C.StreetViewControl()->Visible());
-  T[detail::phStreetViewControlPosition] = Position(C.StreetViewControl()->Position());
-  T[detail::phOverviewMapControl] = BoolText(C.OverviewMapControl()->Visible());
-  T[detail::phOverviewMapControlOpened] = BoolText(C.OverviewMapControl()->Open());
-  std::string_view Code = LanguageCode(M.Language());
+      NameOr(MapTypeStyleScriptName(static_cast<TMapTypeStyle>(I.MapTypeStyle)), "DEFAULT");
+  T[detail::phScaleControl] = Bool(I.ScaleVisible);
+  T[detail::phScaleControlPosition] = Position(I.ScalePosition);
+  T[detail::phStreetViewControl] = Bool(I.StreetViewVisible);
+  T[detail::phStreetViewControlPosition] = Position(I.StreetViewPosition);
+  T[detail::phOverviewMapControl] = Bool(I.OverviewVisible);
+  T[detail::phOverviewMapControlOpened] = Bool(I.OverviewOpen);
+  std::string_view Code = LanguageCode(static_cast<TLanguageName>(I.Language));
   if (Code.empty()) {
     // The default language: the parameter goes, any other "%lang%" stays as it is.
     T[detail::phLanguageParameter] = "";
@@ -178,17 +229,19 @@ void AppendStateNumber(std::string& Out, double Value, char Separator) {
 } // namespace
 
 std::shared_ptr<const std::string> TOrvista::FilledTemplate() const {
-  TPlaceholderValues Values;
-  FillValues(*this, Values);
+  const TOptionInputs Inputs = ReadOptionInputs(*this);
+  const std::string& H = HTMLName();
   auto Settings = platform::Settings();
   thread_local std::string Key;
   Key.clear();
-  for (int P = 0; P < detail::phCount; ++P)
-    if (!WrittenFromValue(P)) detail::AppendKeyPiece(Key, Values.Texts[P]);
+  detail::AppendKeyPiece(Key, H);
+  Key.append(reinterpret_cast<const char*>(&Inputs), sizeof Inputs);
   AppendValueKey(Key, *this, *Settings);
   TRenderCache& Cache = *FRenderCache;
   if (!Cache.Template || Cache.Template->Key != Key) {
     Cache.Template = detail::SharedTemplates().Obtain(Key, [&] {
+      TPlaceholderValues Values;
+      FillValues(Inputs, H, Values);
       FillWrittenValues(*this, *Settings, Values);
       return Fill(Values);
     });
@@ -200,37 +253,50 @@ std::string TOrvista::InitHtmlFile() const {
   return *FilledTemplate();
 }
 
-std::string TOrvista::InitialStateRecord() const {
+namespace {
+// The initial state record of Map, valid until the calling thread writes the next:
+// the record that this thread wrote last, taken again when written from the same
+// values (as every new session's default map is).
+const std::string& InitialStateRecordOf(const TOrvista& Map) {
   // The record carries the server's own decimal separator so that SetValue reads
   // it back under any server setting.
   char Separator = platform::DecimalSeparator();
-  TRenderCache& Cache = *FRenderCache;
-  const double Positions[4] = {FMapOptions->DefaultLatitude(), FMapOptions->DefaultLongitude(),
-                               FStreetViewOptions->DefaultLatitude(),
-                               FStreetViewOptions->DefaultLongitude()};
-  if (Cache.StateRecordSeparator == Separator && Cache.StateRecordZoom == FMapOptions->ZoomMap() &&
-      std::memcmp(Cache.StateRecordPositions, Positions, sizeof Positions) == 0)
-    return Cache.StateRecord;
+  const TMapOptions& M = *Map.MapOptions();
+  const TStreetViewOptions& StreetView = *Map.StreetViewOptions();
+  const double Positions[4] = {M.DefaultLatitude(), M.DefaultLongitude(),
+                               StreetView.DefaultLatitude(), StreetView.DefaultLongitude()};
+  struct TLastRecord {
+    std::string Text;
+    double Positions[4] = {};
+    int Zoom = -1;
+    char Separator = 0;
+  };
+  thread_local TLastRecord Last;
+  if (Last.Separator == Separator && Last.Zoom == M.ZoomMap() &&
+      std::memcmp(Last.Positions, Positions, sizeof Positions) == 0)
+    return Last.Text;
   // Every field starts at "0" except the positions, the zoom level and the title.
   using namespace detail;
-  std::string Out;
+  Last.Zoom = -1; // matches nothing until the record is whole
+  std::string& Out = Last.Text;
+  Out.clear();
   for (int Field = 0; Field < sfCount; ++Field) {
     if (Field > 0) Out += '^';
     switch (Field) {
     case sfCenterLatitude:
-      AppendStateNumber(Out, FMapOptions->DefaultLatitude(), Separator);
+      AppendStateNumber(Out, Positions[0], Separator);
       break;
     case sfCenterLongitude:
-      AppendStateNumber(Out, FMapOptions->DefaultLongitude(), Separator);
+      AppendStateNumber(Out, Positions[1], Separator);
       break;
     case sfStreetViewLatitude:
-      AppendStateNumber(Out, FStreetViewOptions->DefaultLatitude(), Separator);
+      AppendStateNumber(Out, Positions[2], Separator);
       break;
     case sfStreetViewLongitude:
-      AppendStateNumber(Out, FStreetViewOptions->DefaultLongitude(), Separator);
+      AppendStateNumber(Out, Positions[3], Separator);
       break;
     case sfZoomLevel:
-      AppendInteger(Out, FMapOptions->ZoomMap());
+      AppendInteger(Out, M.ZoomMap());
       break;
     case sfMarkerTitle:
       break;
@@ -238,11 +304,42 @@ std::string TOrvista::InitialStateRecord() const {
       Out += '0';
     }
   }
-  Cache.StateRecord = Out;
-  std::memcpy(Cache.StateRecordPositions, Positions, sizeof Positions);
-  Cache.StateRecordZoom = FMapOptions->ZoomMap();
-  Cache.StateRecordSeparator = Separator;
+  std::memcpy(Last.Positions, Positions, sizeof Positions);
+  Last.Zoom = M.ZoomMap();
+  Last.Separator = Separator;
   return Out;
+}
+} // namespace
+
+namespace {
+// The state field, written in one text as an INPUT tag with these attributes is.
+// The text this thread wrote last is taken again for the same name and record.
+std::shared_ptr<const std::string> StateField(std::string_view H, const std::string& Record) {
+  struct TLastField {
+    std::string Name, Record;
+    std::shared_ptr<const std::string> Markup;
+  };
+  thread_local TLastField Last;
+  if (Last.Markup && Last.Name == H && Last.Record == Record) return Last.Markup;
+  std::string Input;
+  Input.reserve(64 + 2 * H.size() + Record.size());
+  Input.append("<INPUT TYPE=\"hidden\" NAME=\"");
+  platform::AppendEscapedAttribute(Input, H);
+  Input.append("\" ID=\"");
+  platform::AppendEscapedAttribute(Input, H);
+  Input.append("_INPUT\" VALUE=\"");
+  platform::AppendEscapedAttribute(Input, Record);
+  Input.append("\">");
+  Last.Markup.reset();
+  Last.Name.assign(H);
+  Last.Record.assign(Record);
+  Last.Markup = std::make_shared<const std::string>(std::move(Input));
+  return Last.Markup;
+}
+} // namespace
+
+std::string TOrvista::InitialStateRecord() const {
+  return InitialStateRecordOf(*this);
 }
 
 // The map's page script keeps its state in page-wide variables (the map, its
@@ -294,11 +391,7 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   if (HasPointLayers) AContext->AddToInitProc(detail::PointLayerAttachScript(*this));
 
   auto Span = TIWHTMLTag::CreateTag("SPAN");
-  TIWHTMLTag* Input = Span->AddTag("INPUT");
-  Input->AddStringParam("TYPE", "hidden");
-  Input->AddStringParam("NAME", H);
-  Input->AddStringParam("ID", H + "_INPUT");
-  Input->AddStringParam("VALUE", InitialStateRecord());
+  Span->AddRawText(StateField(H, InitialStateRecordOf(*this)));
   Span->AddRawText(FilledTemplate());
   if (FMarkerClustering) {
     // The clustering script loads its library while the page is parsed and asks for

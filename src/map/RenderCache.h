@@ -22,13 +22,6 @@ struct TOrvista::TRenderCache {
 
   detail::TSharedTextPtr Template; // the filled template
   detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"
-
-  // The initial state record and what it was written from: the map's and the
-  // street view's default positions, the zoom level and the decimal separator.
-  std::string StateRecord;
-  double StateRecordPositions[4] = {};
-  int StateRecordZoom = -1;
-  char StateRecordSeparator = 0;
 };
 
 } // namespace orvista
