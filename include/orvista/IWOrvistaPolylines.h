@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orvista/IWOrvistaCommon.h"
@@ -23,6 +24,20 @@ struct TPolylinePoint {
   double Latitude;
   double Longitude;
 };
+
+namespace detail {
+// An allocator whose elements start uninitialised when made without a value: room
+// that a decoder is about to fill is not written twice.
+template <typename T> struct TUninitializedAllocator : std::allocator<T> {
+  template <typename U> struct rebind { using other = TUninitializedAllocator<U>; };
+  TUninitializedAllocator() = default;
+  template <typename U> TUninitializedAllocator(const TUninitializedAllocator<U>&) noexcept {}
+  template <typename U> void construct(U* At) noexcept { ::new (static_cast<void*>(At)) U; }
+  template <typename U, typename... TArgs> void construct(U* At, TArgs&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+  }
+};
+} // namespace detail
 
 /// One point of a path, in degrees.
 class TPathItem : public TCollectionItem {
@@ -83,7 +98,8 @@ private:
   // Whether points may wait as plain values: only a path of this very class, whose
   // collection hooks do nothing.
   bool DefersItems() const;
-  std::vector<TPolylinePoint> FPending; // the last DeferredCount() points, not yet made
+  // The last DeferredCount() points, not yet made.
+  std::vector<TPolylinePoint, detail::TUninitializedAllocator<TPolylinePoint>> FPending;
 };
 
 /// One sequence of symbols along a line: its shape, where the first one sits and how

@@ -39,7 +39,7 @@ void TPath::CommitPoints(size_t Count) {
   }
   // A derived path hears of every point through its hooks: each becomes an item now,
   // inside one update block as a decoding always was.
-  std::vector<TPolylinePoint> Points = std::move(FPending);
+  auto Points = std::move(FPending);
   FPending = {};
   BeginUpdate();
   try {
@@ -62,7 +62,7 @@ TPolylinePoint TPath::Point(int Index) const {
 }
 
 void TPath::MakeDeferredItems() {
-  std::vector<TPolylinePoint> Points = std::move(FPending);
+  auto Points = std::move(FPending);
   FPending = {};
   ReserveItems(MadeCount() + static_cast<int>(Points.size()));
   for (const TPolylinePoint& P : Points) {
