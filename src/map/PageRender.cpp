@@ -387,7 +387,16 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
     Cache.CallBackName = H;
     Cache.CallBackRegistrations = Application->CallBackRegistrations();
   }
-  AContext->AddToInitProc(H + "initializeZAver();\r");
+  // The start-up call, put together without a heap string for a name of usual length.
+  static constexpr std::string_view StartUp = "initializeZAver();\r";
+  char Call[64];
+  if (H.size() + StartUp.size() <= sizeof Call) {
+    std::memcpy(Call, H.data(), H.size());
+    std::memcpy(Call + H.size(), StartUp.data(), StartUp.size());
+    AContext->AddToInitProc(std::string_view(Call, H.size() + StartUp.size()));
+  } else {
+    AContext->AddToInitProc(H + std::string(StartUp));
+  }
   if (HasPointLayers) AContext->AddToInitProc(detail::PointLayerAttachScript(*this));
 
   auto Span = TIWHTMLTag::CreateTag("SPAN");
