@@ -12,10 +12,18 @@ std::string ConvertDivToFont(std::string_view Instruction) {
   // Room for the text and a few notes, so that the appends rarely grow it.
   Result.reserve(Instruction.size() + 48);
   for (;;) {
-    size_t CloseAt = Rest.find(Close);
-    if (CloseAt == std::string_view::npos) break;
-    size_t OpenAt = Rest.substr(0, CloseAt).find(Open);
-    if (OpenAt == std::string_view::npos) break;
+    // The first "</div>" and the first "<div" before it, found in one walk over
+    // the text's "<" characters.
+    size_t CloseAt = std::string_view::npos, OpenAt = std::string_view::npos;
+    for (size_t At = Rest.find('<'); At != std::string_view::npos; At = Rest.find('<', At + 1)) {
+      const std::string_view Tag = Rest.substr(At);
+      if (Tag.starts_with(Close)) {
+        CloseAt = At;
+        break;
+      }
+      if (OpenAt == std::string_view::npos && Tag.starts_with(Open)) OpenAt = At;
+    }
+    if (CloseAt == std::string_view::npos || OpenAt == std::string_view::npos) break;
     Result.append(Rest.substr(0, OpenAt));
     Result.append("<BR>");
     // The opening tag with its attributes ends at the first ">" after "<div"; one
