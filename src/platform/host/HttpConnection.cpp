@@ -1,7 +1,13 @@
 #include "platform/host/HttpConnection.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <array>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ssl/error.hpp>
+#include <boost/asio/write.hpp>
 
 #include "platform/text/AsciiText.h"
 
@@ -17,6 +23,8 @@ namespace ssl = boost::asio::ssl;
 namespace {
 // How long a connection may stay idle, or take to send one request or receive one response.
 constexpr std::chrono::seconds IdleTimeout{60};
+// Answers up to this size are sent by the thread that made them.
+constexpr std::size_t SendFromHereMaxBytes = 256 * 1024;
 
 template <class TStream> TStream MakeStream(tcp::socket&& Socket, ssl::context* Tls) {
   if constexpr (std::is_same_v<TStream, tcp::socket>) {
@@ -63,11 +71,11 @@ template <class TStream> void TBasicHttpConnection<TStream>::Start() {
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::WatchIdle() {
-  FIdleTimer.expires_at(FLastActivity + IdleTimeout);
+  FIdleTimer.expires_at(FLastActivity.load() + IdleTimeout);
   FIdleTimer.async_wait([Self = this->shared_from_this()](beast::error_code Error) {
     if (Error || Self->FClosed) return;
     if (Self->FHandling) Self->FLastActivity = Clock::now();
-    if (Clock::now() - Self->FLastActivity >= IdleTimeout) return Self->Close();
+    if (Clock::now() - Self->FLastActivity.load() >= IdleTimeout) return Self->Close();
     Self->WatchIdle();
   });
 }
@@ -146,19 +154,100 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error
   bool KeepAlive = Request.keep_alive();
   FHandling = true;
   ++FShared.InFlight;
-  FShared.Router.Route(
-      std::move(Request), FPeer,
-      [Self = this->shared_from_this(), KeepAlive](THttpResponse&& Response) {
-        auto Shared = std::make_shared<THttpResponse>(std::move(Response));
-        // Session work answers from a worker: the write goes back
-        // to the connection's own loop.
-        boost::asio::dispatch(Self->FStream.get_executor(), [Self, Shared, KeepAlive] {
-          Self->FHandling = false;
-          Self->FLastActivity = Clock::now();
-          bool CloseAfter = !KeepAlive || !Shared->keep_alive() || Self->FShared.Stopping;
-          Self->Write(Shared, CloseAfter, true);
-        });
-      });
+  FShared.Router.Route(std::move(Request), FPeer,
+                       [Self = this->shared_from_this(), KeepAlive](THttpResponse&& Response) {
+                         Self->Answer(std::move(Response), KeepAlive);
+                       });
+}
+
+template <class TStream>
+void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse, bool AKeepAlive) {
+  bool CloseAfter = !AKeepAlive || !AResponse.keep_alive() || FShared.Stopping;
+  // While a request is handled the loop leaves the stream alone (the idle timer
+  // only reads the atomics), so the thread with the answer may send it itself:
+  // no hand-back to the loop, which is woken only by the network.
+  if constexpr (!IsTls) {
+    if (!CloseAfter && SendFromHere(AResponse)) return;
+  }
+  auto Shared = std::make_shared<THttpResponse>(std::move(AResponse));
+  boost::asio::dispatch(FStream.get_executor(),
+                        [Self = this->shared_from_this(), Shared, CloseAfter] {
+                          Self->FHandling = false;
+                          Self->FLastActivity = Clock::now();
+                          Self->Write(Shared, CloseAfter, true);
+                        });
+}
+
+template <class TStream>
+bool TBasicHttpConnection<TStream>::SendFromHere(THttpResponse& AResponse) {
+  // The header and the body as one gather list, sent without blocking: a client
+  // slow to read never holds the sending thread.
+  http::serializer<false, http::string_body> Serializer(AResponse);
+  std::array<iovec, 16> Parts{};
+  std::size_t PartCount = 0;
+  std::size_t Total = 0;
+  bool Fits = true;
+  beast::error_code Error;
+  Serializer.next(Error, [&](beast::error_code&, const auto& Buffers) {
+    for (boost::asio::const_buffer Buffer : beast::buffers_range_ref(Buffers)) {
+      if (PartCount == Parts.size()) {
+        Fits = false;
+        return;
+      }
+      Parts[PartCount++] = {const_cast<void*>(Buffer.data()), Buffer.size()};
+      Total += Buffer.size();
+    }
+  });
+  // Large answers (static files) go to the loop's write at once rather than
+  // being copied when the socket takes only part of them.
+  if (Error || !Fits || Total > SendFromHereMaxBytes) return false;
+  Serializer.consume(Total);
+  if (!Serializer.is_done()) return false; // more than one round of buffers
+  msghdr Message{};
+  Message.msg_iov = Parts.data();
+  Message.msg_iovlen = PartCount;
+  ssize_t Sent = ::sendmsg(Socket().native_handle(), &Message, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (Sent <= 0) return false;
+  auto Written = static_cast<std::size_t>(Sent);
+  if (Written < Total) {
+    // The socket took part of it: the loop writes the rest when it can.
+    auto Rest = std::make_shared<std::string>();
+    Rest->reserve(Total - Written);
+    for (std::size_t I = 0, Offset = 0; I < PartCount; Offset += Parts[I].iov_len, ++I) {
+      if (Offset + Parts[I].iov_len <= Written) continue;
+      std::size_t Skip = Written > Offset ? Written - Offset : 0;
+      Rest->append(static_cast<const char*>(Parts[I].iov_base) + Skip, Parts[I].iov_len - Skip);
+    }
+    boost::asio::dispatch(FStream.get_executor(), [Self = this->shared_from_this(), Rest] {
+      Self->FHandling = false;
+      Self->FLastActivity = Clock::now();
+      Self->WriteRest(Rest);
+    });
+    return true;
+  }
+  TConnectionShared& Shared = FShared;
+  FLastActivity = Clock::now();
+  FHandling = false;
+  ReadRequest(); // from here on the loop may take the next request at any moment
+  --Shared.InFlight;
+  return true;
+}
+
+template <class TStream>
+void TBasicHttpConnection<TStream>::WriteRest(std::shared_ptr<std::string> ARest) {
+  if (FClosed) {
+    --FShared.InFlight;
+    return;
+  }
+  boost::asio::const_buffer Buffer(ARest->data(), ARest->size());
+  boost::asio::async_write(FStream, Buffer,
+                           [Self = this->shared_from_this(),
+                            ARest = std::move(ARest)](beast::error_code Error, std::size_t) {
+                             Self->FLastActivity = Clock::now();
+                             --Self->FShared.InFlight;
+                             if (Error) return Self->Close();
+                             Self->ReadRequest();
+                           });
 }
 
 template <class TStream>

@@ -52,7 +52,16 @@ private:
   void OnRead(boost::beast::error_code AError);
   // Refuses what cannot be read safely before its body is read.
   bool CheckFraming();
+  // Takes a request's answer on the thread that made it: the loop for what it
+  // answers itself, a worker for session work.
+  void Answer(THttpResponse&& AResponse, bool AKeepAlive);
+  // Plain TCP only: sends the whole answer at once without blocking, and on
+  // success arms the next read. False when the socket took nothing (it is full,
+  // or failed): the loop then writes the answer as usual.
+  bool SendFromHere(THttpResponse& AResponse);
   void Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter, bool AAnswersRequest);
+  // The rest of an answer whose first bytes a worker sent, written by the loop.
+  void WriteRest(std::shared_ptr<std::string> ARest);
   void WriteRefusal(boost::beast::http::status AStatus, std::string_view AText);
   // One timer per connection, armed once per period, instead of one per read and
   // write: it closes a connection that has been idle (or slow to send or take a
@@ -63,8 +72,9 @@ private:
 
   TStream FStream;
   boost::asio::steady_timer FIdleTimer;
-  std::chrono::steady_clock::time_point FLastActivity;
-  bool FHandling = false;
+  // Both also read by the idle timer on the loop while a worker answers.
+  std::atomic<std::chrono::steady_clock::time_point> FLastActivity;
+  std::atomic<bool> FHandling{false};
   bool FClosed = false;
   TPeer FPeer;
   boost::beast::flat_buffer FBuffer;

@@ -1,5 +1,9 @@
 #include "platform/host/WorkerPool.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -7,9 +11,32 @@
 
 namespace orvista::platform::host {
 
+namespace {
+// How long the one looking worker spins for a job before it sleeps: about the
+// gap between two requests of a busy host, far less than a wake-up costs.
+constexpr std::chrono::microseconds SpinTime{20};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+int* FutexWord(std::atomic<int>& AWord) {
+  static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+  return reinterpret_cast<int*>(&AWord);
+}
+} // namespace
+
 TWorkerPool::TWorkerPool(unsigned AThreads) {
-  for (unsigned N = 0; N < (AThreads == 0 ? 1 : AThreads); ++N)
-    FThreads.emplace_back([this] { Work(); });
+  unsigned Count = AThreads == 0 ? 1 : AThreads;
+  for (unsigned N = 0; N < Count; ++N)
+    FParkings.push_back(std::make_unique<TParking>());
+  FLooking = Count; // each starts awake, looking for work
+  for (auto& Parking : FParkings)
+    FThreads.emplace_back([this, P = Parking.get()] { Work(*P); });
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -17,14 +44,30 @@ TWorkerPool::~TWorkerPool() {
 }
 
 void TWorkerPool::Post(std::function<void()> AJob) {
-  bool Wake;
+  TParking* Sleeper = nullptr;
   {
     std::lock_guard Lock(FMutex);
     if (FStopping) return;
     FJobs.push_back(std::move(AJob));
-    Wake = FSleeping > 0;
+    FQueued.store(FJobs.size(), std::memory_order_release);
+    if (FLooking == 0) Sleeper = ChooseSleeperLocked();
   }
-  if (Wake) FWake.notify_one();
+  Wake(Sleeper);
+}
+
+TWorkerPool::TParking* TWorkerPool::ChooseSleeperLocked() {
+  if (FSleepers.empty()) return nullptr; // every worker is busy: the first one done looks
+  TParking* Sleeper = FSleepers.back();
+  FSleepers.pop_back();
+  ++FLooking;
+  Sleeper->Woken.store(1, std::memory_order_release);
+  return Sleeper;
+}
+
+void TWorkerPool::Wake(TParking* AParking) {
+  // A worker that has not gone to sleep yet sees the flag and does not wait.
+  if (AParking != nullptr)
+    syscall(SYS_futex, FutexWord(AParking->Woken), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 bool TWorkerPool::WaitIdle(std::chrono::milliseconds ATimeout) {
@@ -33,36 +76,78 @@ bool TWorkerPool::WaitIdle(std::chrono::milliseconds ATimeout) {
 }
 
 void TWorkerPool::Stop() {
+  std::vector<TParking*> Sleepers;
   {
     std::lock_guard Lock(FMutex);
     if (FStopping && FThreads.empty()) return;
     FStopping = true;
+    while (TParking* Sleeper = ChooseSleeperLocked())
+      Sleepers.push_back(Sleeper);
   }
-  FWake.notify_all();
+  for (TParking* Sleeper : Sleepers)
+    Wake(Sleeper);
   for (std::thread& Thread : FThreads)
     if (Thread.joinable()) Thread.join();
   FThreads.clear();
 }
 
-bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, std::function<void()>& AJob) {
-  if (FJobs.empty() && !FStopping) {
-    ++FSleeping;
-    FWake.wait(ALock, [this] { return FStopping || !FJobs.empty(); });
-    --FSleeping;
+bool TWorkerPool::SpinForJob() const {
+  auto Until = std::chrono::steady_clock::now() + SpinTime;
+  for (;;) {
+    for (int I = 0; I < 64; ++I) {
+      if (FQueued.load(std::memory_order_acquire) != 0) return true;
+      CpuRelax();
+    }
+    if (std::chrono::steady_clock::now() >= Until) return false;
   }
-  if (FJobs.empty()) return false; // stopping, and nothing left to run
-  AJob = std::move(FJobs.front());
-  FJobs.pop_front();
-  return true;
 }
 
-void TWorkerPool::Work() {
+bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
+                          std::function<void()>& AJob) {
+  bool Spun = false;
+  for (;;) {
+    if (!FJobs.empty()) {
+      AJob = std::move(FJobs.front());
+      FJobs.pop_front();
+      FQueued.store(FJobs.size(), std::memory_order_release);
+      --FLooking;
+      return true;
+    }
+    if (FStopping) {
+      --FLooking;
+      return false;
+    }
+    if (!Spun && FLooking == 1) {
+      // The only worker looking: a job that comes within the spin is taken
+      // without anyone sleeping or being woken.
+      Spun = true;
+      ALock.unlock();
+      SpinForJob();
+      ALock.lock();
+      continue;
+    }
+    --FLooking;
+    AParking.Woken.store(0, std::memory_order_relaxed);
+    FSleepers.push_back(&AParking);
+    ALock.unlock();
+    while (AParking.Woken.load(std::memory_order_acquire) == 0)
+      syscall(SYS_futex, FutexWord(AParking.Woken), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+    ALock.lock(); // the waker counted this worker as looking again
+    Spun = false;
+  }
+}
+
+void TWorkerPool::Work(TParking& AParking) {
   std::unique_lock Lock(FMutex);
   for (;;) {
     std::function<void()> Job;
-    if (!TakeJob(Lock, Job)) return;
+    if (!TakeJob(Lock, AParking, Job)) return;
     ++FRunning;
+    // More jobs wait and nobody else looks: the next worker comes now, so that a
+    // job that blocks does not hold up the ones behind it.
+    TParking* Next = !FJobs.empty() && FLooking == 0 ? ChooseSleeperLocked() : nullptr;
     Lock.unlock();
+    Wake(Next);
     try {
       Job();
     } catch (const std::exception& Error) {
@@ -74,6 +159,7 @@ void TWorkerPool::Work() {
     Job = nullptr; // what it captured goes before the pool counts it done
     Lock.lock();
     --FRunning;
+    ++FLooking;
     if (FJobs.empty() && FRunning == 0) FIdle.notify_all();
   }
 }

@@ -3,17 +3,26 @@
 // only ever read, parse and write.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace orvista::platform::host {
 
+// Waking a sleeping thread costs a system call for the poster and a context
+// switch for the sleeper, far more than a short job itself. So the pool keeps
+// wake-ups rare: at most one idle worker is awake looking for work at a time (it
+// spins briefly before it sleeps), a post wakes a sleeper only when no worker is
+// looking, and a worker that takes a job while more wait wakes the next one. A
+// queued job thus always has a worker on its way, however many others are
+// blocked in their handlers.
 class TWorkerPool {
 public:
   explicit TWorkerPool(unsigned AThreads);
@@ -31,18 +40,32 @@ public:
   unsigned ThreadCount() const { return static_cast<unsigned>(FThreads.size()); }
 
 private:
-  void Work();
+  // A sleeping worker's own wake-up flag: waking it wakes no one else.
+  struct TParking {
+    std::atomic<int> Woken{0}; // also the futex word: a sleeper waits while it reads 0
+  };
 
-  // Takes the next job, sleeping until one comes; false once stopping with none left.
-  bool TakeJob(std::unique_lock<std::mutex>& ALock, std::function<void()>& AJob);
+  void Work(TParking& AParking);
+  // Takes the next job, spinning a little and then sleeping until one comes;
+  // false once stopping with none left. Called and returns with the lock held.
+  bool TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
+               std::function<void()>& AJob);
+  // Chooses a sleeping worker to look for work, if one sleeps, and counts it as
+  // looking. Under the lock; the caller wakes it (Wake) once the lock is released.
+  TParking* ChooseSleeperLocked();
+  static void Wake(TParking* AParking);
+  // Spins without the lock until a job is queued or the spin ends.
+  bool SpinForJob() const;
 
   std::mutex FMutex;
-  std::condition_variable FWake;
   std::condition_variable FIdle;
   std::deque<std::function<void()>> FJobs;
-  std::size_t FSleeping = 0; // workers waiting on FWake: only then does a post wake one
+  std::atomic<std::size_t> FQueued{0}; // FJobs.size(), read by spinners without the lock
+  std::vector<TParking*> FSleepers;    // the most recent sleeper is woken first
+  std::size_t FLooking = 0;            // awake workers running no job
   std::size_t FRunning = 0;
   bool FStopping = false;
+  std::vector<std::unique_ptr<TParking>> FParkings;
   std::vector<std::thread> FThreads;
 };
 
