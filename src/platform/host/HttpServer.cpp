@@ -259,7 +259,10 @@ void THttpServer::Start() {
     Loop->Context.restart();
     I.Accept(*Loop);
     I.KeepRunning.push_back(asio::make_work_guard(Loop->Context));
-    I.Threads.emplace_back([L = Loop.get()] { L->Context.run(); });
+    I.Threads.emplace_back([L = Loop.get()] {
+      pthread_setname_np(pthread_self(), "orvista-net"); // tells the threads apart in top, perf
+      L->Context.run();
+    });
   }
   I.SweepStop = false;
   I.Sweeper = std::thread([&I] { I.Sweep(); });

@@ -1,6 +1,7 @@
 #include "platform/host/WorkerPool.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,18 +13,6 @@
 namespace orvista::platform::host {
 
 namespace {
-// How long the one looking worker spins for a job before it sleeps: about the
-// gap between two requests of a busy host, far less than a wake-up costs.
-constexpr std::chrono::microseconds SpinTime{20};
-
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
 int* FutexWord(std::atomic<int>& AWord) {
   static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
   return reinterpret_cast<int*>(&AWord);
@@ -36,7 +25,10 @@ TWorkerPool::TWorkerPool(unsigned AThreads) {
     FParkings.push_back(std::make_unique<TParking>());
   FLooking = Count; // each starts awake, looking for work
   for (auto& Parking : FParkings)
-    FThreads.emplace_back([this, P = Parking.get()] { Work(*P); });
+    FThreads.emplace_back([this, P = Parking.get()] {
+      pthread_setname_np(pthread_self(), "orvista-worker");
+      Work(*P);
+    });
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -49,7 +41,6 @@ void TWorkerPool::Post(std::function<void()> AJob) {
     std::lock_guard Lock(FMutex);
     if (FStopping) return;
     FJobs.push_back(std::move(AJob));
-    FQueued.store(FJobs.size(), std::memory_order_release);
     if (FLooking == 0) Sleeper = ChooseSleeperLocked();
   }
   Wake(Sleeper);
@@ -91,40 +82,18 @@ void TWorkerPool::Stop() {
   FThreads.clear();
 }
 
-bool TWorkerPool::SpinForJob() const {
-  auto Until = std::chrono::steady_clock::now() + SpinTime;
-  for (;;) {
-    for (int I = 0; I < 64; ++I) {
-      if (FQueued.load(std::memory_order_acquire) != 0) return true;
-      CpuRelax();
-    }
-    if (std::chrono::steady_clock::now() >= Until) return false;
-  }
-}
-
 bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
                           std::function<void()>& AJob) {
-  bool Spun = false;
   for (;;) {
     if (!FJobs.empty()) {
       AJob = std::move(FJobs.front());
       FJobs.pop_front();
-      FQueued.store(FJobs.size(), std::memory_order_release);
       --FLooking;
       return true;
     }
     if (FStopping) {
       --FLooking;
       return false;
-    }
-    if (!Spun && FLooking == 1) {
-      // The only worker looking: a job that comes within the spin is taken
-      // without anyone sleeping or being woken.
-      Spun = true;
-      ALock.unlock();
-      SpinForJob();
-      ALock.lock();
-      continue;
     }
     --FLooking;
     AParking.Woken.store(0, std::memory_order_relaxed);
@@ -133,7 +102,6 @@ bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParkin
     while (AParking.Woken.load(std::memory_order_acquire) == 0)
       syscall(SYS_futex, FutexWord(AParking.Woken), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     ALock.lock(); // the waker counted this worker as looking again
-    Spun = false;
   }
 }
 

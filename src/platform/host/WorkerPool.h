@@ -18,11 +18,11 @@ namespace orvista::platform::host {
 
 // Waking a sleeping thread costs a system call for the poster and a context
 // switch for the sleeper, far more than a short job itself. So the pool keeps
-// wake-ups rare: at most one idle worker is awake looking for work at a time (it
-// spins briefly before it sleeps), a post wakes a sleeper only when no worker is
-// looking, and a worker that takes a job while more wait wakes the next one. A
-// queued job thus always has a worker on its way, however many others are
-// blocked in their handlers.
+// wake-ups rare: a post wakes a sleeper only when no worker is looking for work
+// (a worker that has just finished a job takes the next one without sleeping),
+// it wakes that one worker directly rather than through a shared condition, and
+// a worker that takes a job while more wait wakes the next one. A queued job thus
+// always has a worker on its way, however many others are blocked in handlers.
 class TWorkerPool {
 public:
   explicit TWorkerPool(unsigned AThreads);
@@ -46,23 +46,20 @@ private:
   };
 
   void Work(TParking& AParking);
-  // Takes the next job, spinning a little and then sleeping until one comes;
-  // false once stopping with none left. Called and returns with the lock held.
+  // Takes the next job, sleeping until one comes; false once stopping with none
+  // left. Called and returns with the lock held.
   bool TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
                std::function<void()>& AJob);
   // Chooses a sleeping worker to look for work, if one sleeps, and counts it as
   // looking. Under the lock; the caller wakes it (Wake) once the lock is released.
   TParking* ChooseSleeperLocked();
   static void Wake(TParking* AParking);
-  // Spins without the lock until a job is queued or the spin ends.
-  bool SpinForJob() const;
 
   std::mutex FMutex;
   std::condition_variable FIdle;
   std::deque<std::function<void()>> FJobs;
-  std::atomic<std::size_t> FQueued{0}; // FJobs.size(), read by spinners without the lock
-  std::vector<TParking*> FSleepers;    // the most recent sleeper is woken first
-  std::size_t FLooking = 0;            // awake workers running no job
+  std::vector<TParking*> FSleepers; // the most recent sleeper is woken first
+  std::size_t FLooking = 0;         // awake workers running no job
   std::size_t FRunning = 0;
   bool FStopping = false;
   std::vector<std::unique_ptr<TParking>> FParkings;
