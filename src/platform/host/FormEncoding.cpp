@@ -13,11 +13,14 @@ int HexValue(char C) {
 
 bool PercentDecode(std::string_view AText, std::string& AOut, bool APlusIsSpace) {
   AOut.reserve(AOut.size() + AText.size());
+  std::size_t Run = 0; // the start of the plain characters not yet copied
   for (std::size_t I = 0; I < AText.size(); ++I) {
     char C = AText[I];
-    if (C == '+' && APlusIsSpace) {
+    if (C != '%' && (C != '+' || !APlusIsSpace)) continue;
+    AOut.append(AText.data() + Run, I - Run);
+    if (C == '+') {
       AOut += ' ';
-    } else if (C == '%') {
+    } else {
       if (I + 2 >= AText.size()) return false;
       int High = HexValue(AText[I + 1]);
       int Low = HexValue(AText[I + 2]);
@@ -26,15 +29,17 @@ bool PercentDecode(std::string_view AText, std::string& AOut, bool APlusIsSpace)
       if (Decoded == '\0') return false;
       AOut += Decoded;
       I += 2;
-    } else {
-      AOut += C;
     }
+    Run = I + 1;
   }
+  AOut.append(AText.data() + Run, AText.size() - Run);
   return true;
 }
 
-bool ParseFormBody(std::string_view ABody, TStrings& AParams) {
-  std::string Line;
+namespace {
+// Calls AField with each field's decoded "name=value" line, in body order.
+template <class TField> bool ForEachField(std::string_view ABody, TField&& AField) {
+  thread_local std::string Line; // its storage serves every field of every body
   while (!ABody.empty()) {
     std::size_t End = ABody.find('&');
     std::string_view Piece = ABody.substr(0, End);
@@ -46,9 +51,28 @@ bool ParseFormBody(std::string_view ABody, TStrings& AParams) {
     Line += '=';
     if (Equals != std::string_view::npos && !PercentDecode(Piece.substr(Equals + 1), Line, true))
       return false;
-    AParams.Add(Line);
+    AField(Line);
   }
   return true;
+}
+} // namespace
+
+bool ParseFormBody(std::string_view ABody, TStrings& AParams) {
+  return ForEachField(ABody, [&AParams](const std::string& Line) { AParams.Add(Line); });
+}
+
+bool ParseFormBodyInPlace(std::string_view ABody, TStrings& AParams) {
+  int Used = 0;
+  bool Parsed = ForEachField(ABody, [&AParams, &Used](const std::string& Line) {
+    if (Used < AParams.Count())
+      AParams.SetStrings(Used, Line); // into the line's storage
+    else
+      AParams.Add(Line);
+    ++Used;
+  });
+  while (AParams.Count() > Used)
+    AParams.Delete(AParams.Count() - 1);
+  return Parsed;
 }
 
 } // namespace orvista::platform::host

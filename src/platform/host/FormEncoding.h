@@ -15,5 +15,9 @@ bool PercentDecode(std::string_view AText, std::string& AOut, bool APlusIsSpace)
 // Appends one "name=value" line per field of a form body, both decoded, in body
 // order. Empty pieces between '&' are skipped. False for a malformed escape.
 bool ParseFormBody(std::string_view ABody, TStrings& AParams);
+// The same, but AParams becomes the body's lines, each written over the storage of
+// the line that held its place: a list used for request after request stops
+// allocating. On failure AParams holds some of the lines.
+bool ParseFormBodyInPlace(std::string_view ABody, TStrings& AParams);
 
 } // namespace orvista::platform::host

@@ -1,6 +1,7 @@
 #include "orvista/platform/IWApplication.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <unordered_set>
@@ -62,6 +63,53 @@ TPostedFields IndexPostedFields(const TStrings& AParams) {
   }
   return Posted;
 }
+
+// Posted fields by name, the first line of a name winning. A request of a few
+// fields is searched directly; a larger one is indexed once, so that the work
+// stays linear in its size.
+class TPostedFieldLookup {
+public:
+  explicit TPostedFieldLookup(const TStrings& AParams) : FParams(AParams) {}
+  bool Find(std::string_view AName, std::string_view& AValue) {
+    if (FParams.Count() <= SearchFieldsUpTo)
+      return AName.find('=') == std::string_view::npos && FindParamValue(FParams, AName, AValue);
+    if (!FIndexed) FIndex = IndexPostedFields(FParams);
+    FIndexed = true;
+    auto Found = FIndex.find(AName);
+    if (Found == FIndex.end()) return false;
+    AValue = Found->second;
+    return true;
+  }
+
+private:
+  static constexpr int SearchFieldsUpTo = 16;
+  const TStrings& FParams;
+  bool FIndexed = false;
+  TPostedFields FIndex;
+};
+
+// The names met so far: a few are kept in place and searched, more in a set.
+class TNamesSeen {
+public:
+  // True when AName was not met before.
+  bool Add(std::string_view AName) {
+    if (FSet.empty()) {
+      if (std::find(FFew.begin(), FFew.begin() + FCount, AName) != FFew.begin() + FCount)
+        return false;
+      if (FCount < FFew.size()) {
+        FFew[FCount++] = AName;
+        return true;
+      }
+      FSet.insert(FFew.begin(), FFew.end());
+    }
+    return FSet.insert(AName).second;
+  }
+
+private:
+  std::array<std::string_view, 16> FFew;
+  std::size_t FCount = 0;
+  std::unordered_set<std::string_view> FSet;
+};
 } // namespace
 
 // One page of the session (one browser tab): its form, its token and the
@@ -424,18 +472,18 @@ TIWRequestResult TIWApplication::RunCallBack(TPage& APage, TStringList& AParams)
     // listed twice is set once, and the posted fields are indexed once, so the
     // work stays linear in the size of the request.
     std::string_view Changed = ParamOrEmpty(AParams, IWFieldChanged);
-    TPostedFields Posted = Changed.empty() ? TPostedFields() : IndexPostedFields(AParams);
-    std::unordered_set<std::string_view> Done;
+    TPostedFieldLookup Posted(AParams);
+    TNamesSeen Done;
     while (!Changed.empty()) {
       std::size_t Comma = Changed.find(',');
       std::string_view Name = Changed.substr(0, Comma);
       Changed = Comma == std::string_view::npos ? std::string_view() : Changed.substr(Comma + 1);
-      if (Name.empty() || !Done.insert(Name).second) continue;
-      auto Value = Posted.find(Name);
-      if (Value == Posted.end()) continue;
+      if (Name.empty() || !Done.Add(Name)) continue;
+      std::string_view Value;
+      if (!Posted.Find(Name, Value)) continue;
       if (TIWControl* Control = Form.FindControl(Name)) {
         TOwnerScope Owner(*this, Control);
-        Control->SetValue(std::string(Value->second));
+        Control->SetValue(std::string(Value));
       }
     }
 

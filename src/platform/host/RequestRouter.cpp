@@ -290,16 +290,24 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
   if (!IsFormEncoded(ARequest))
     return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
                                  "expected application/x-www-form-urlencoded"));
-  auto Params = std::make_shared<TStringList>();
-  if (!ParseFormBody(ARequest.body(), *Params))
-    return ARespond(TextResponse(ARequest, http::status::bad_request, "malformed form body"));
-  FSessions.MarkReturned(*Session);
-  auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
-  Session->Post([Session, Request, Params, AIsCallBack, Base = FOptions.BasePath,
-                 Respond = std::move(ARespond)] {
+  // The request and its answer's way back travel to the worker in one allocation.
+  struct TPost {
+    THttpRequest Request;
+    TRespond Respond;
+  };
+  auto Post = std::make_shared<TPost>(TPost{std::move(ARequest), std::move(ARespond)});
+  Session->Post([this, Session, Post, AIsCallBack] {
+    const THttpRequest* Request = &Post->Request;
+    const TRespond& Respond = Post->Respond;
+    // The fields are decoded here rather than on the loop, into the worker's own
+    // list: its lines keep their storage from one request to the next.
+    thread_local TStringList Params;
+    if (!ParseFormBodyInPlace(Request->body(), Params))
+      return Respond(TextResponse(*Request, http::status::bad_request, "malformed form body"));
+    FSessions.MarkReturned(*Session);
     TIWApplication& Application = Session->Application();
     TIWRequestResult Result =
-        AIsCallBack ? Application.ProcessCallBack(*Params) : Application.ProcessSubmit(*Params);
+        AIsCallBack ? Application.ProcessCallBack(Params) : Application.ProcessSubmit(Params);
     switch (Result.Outcome) {
     case TIWRequestOutcome::BadToken:
       return Respond(
@@ -329,7 +337,7 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
       CompressAnswer(*Request, Response);
     } else {
       // Back to the same page (tab) of the session, shown anew.
-      Response.set(http::field::location, Base + "/?page=" + Result.PageId);
+      Response.set(http::field::location, FOptions.BasePath + "/?page=" + Result.PageId);
     }
     Response.keep_alive(Request->keep_alive());
     Response.prepare_payload();
