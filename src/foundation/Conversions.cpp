@@ -91,6 +91,45 @@ char* Copy(char* Out, const char* From, int Count) {
   return Out + Count;
 }
 
+constexpr uint64_t kIntegerPowersOfTen[] = {1ull,
+                                            10ull,
+                                            100ull,
+                                            1000ull,
+                                            10000ull,
+                                            100000ull,
+                                            1000000ull,
+                                            10000000ull,
+                                            100000000ull,
+                                            1000000000ull,
+                                            10000000000ull,
+                                            100000000000ull,
+                                            1000000000000ull,
+                                            10000000000000ull,
+                                            100000000000000ull,
+                                            1000000000000000ull,
+                                            10000000000000000ull,
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+
+// Exactly Count digits of Value (which has no more), leading zeros included, two
+// at a time from the end.
+char* WriteDigits(char* Out, uint64_t Value, int Count) {
+  static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324"
+                                  "25262728293031323334353637383940414243444546474849"
+                                  "50515253545556575859606162636465666768697071727374"
+                                  "75767778798081828384858687888990919293949596979899";
+  char* End = Out + Count;
+  char* At = End;
+  for (; Count >= 2; Count -= 2) {
+    At -= 2;
+    std::memcpy(At, Pairs + 2 * (Value % 100), 2);
+    Value /= 100;
+  }
+  if (Count == 1) *--At = static_cast<char>('0' + Value);
+  return End;
+}
+
 char* Fill(char* Out, char C, int Count) {
   std::memset(Out, C, static_cast<size_t>(Count));
   return Out + Count;
@@ -121,26 +160,22 @@ char* WriteShortFixed(char* Out, double Value) {
   if (!(Scaled < 1e15)) return nullptr;
   auto Mantissa = static_cast<uint64_t>(Scaled + 0.5);
   if (static_cast<double>(Mantissa) / kPowersOfTen[Fraction] != Magnitude) return nullptr;
-  // Trailing zeros of the fraction go before the digits are written: typed
-  // coordinates have 6 or 7 decimals, so half the grid's digits are zeros.
+  // Trailing zeros of the fraction go first: typed coordinates have 6 or 7
+  // decimals, so half the grid's digits are zeros.
+  while (Fraction >= 4 && Mantissa % 10000 == 0) {
+    Mantissa /= 10000;
+    Fraction -= 4;
+  }
   while (Fraction > 0 && Mantissa % 10 == 0) {
     Mantissa /= 10;
     --Fraction;
   }
-  char Digits[24];
-  auto Written = std::to_chars(Digits, Digits + sizeof Digits, Mantissa);
-  auto Length = static_cast<int>(Written.ptr - Digits);
   if (Value < 0) *Out++ = '-';
-  if (Fraction == 0) return Copy(Out, Digits, Length);
-  if (Length <= Fraction) {
-    *Out++ = '0';
-    *Out++ = '.';
-    Out = Fill(Out, '0', Fraction - Length);
-    return Copy(Out, Digits, Length);
-  }
-  Out = Copy(Out, Digits, Length - Fraction);
+  if (Fraction == 0) return std::to_chars(Out, Out + kMaxIntegerLength, Mantissa).ptr;
+  uint64_t Scale = kIntegerPowersOfTen[Fraction];
+  Out = std::to_chars(Out, Out + kMaxIntegerLength, Mantissa / Scale).ptr; // "0" below 1
   *Out++ = '.';
-  return Copy(Out, Digits + Length - Fraction, Fraction);
+  return WriteDigits(Out, Mantissa % Scale, Fraction);
 }
 } // namespace
 
