@@ -8,15 +8,15 @@ namespace orvista::platform::host {
 
 namespace {
 // Gives the session's turn back when its job ends, however it ends.
-class TTurnEnd {
+template <class TEnd> class TTurnEnd {
 public:
-  explicit TTurnEnd(std::function<void()> AEnd) : FEnd(std::move(AEnd)) {}
+  explicit TTurnEnd(TEnd AEnd) : FEnd(std::move(AEnd)) {}
   ~TTurnEnd() { FEnd(); }
   TTurnEnd(const TTurnEnd&) = delete;
   TTurnEnd& operator=(const TTurnEnd&) = delete;
 
 private:
-  std::function<void()> FEnd;
+  TEnd FEnd; // the lambda itself: no allocation per turn
 };
 } // namespace
 

@@ -41,7 +41,7 @@ void TWorkerPool::Post(std::function<void()> AJob) {
     std::lock_guard Lock(FMutex);
     if (FStopping) return;
     FJobs.push_back(std::move(AJob));
-    if (FLooking == 0) Sleeper = ChooseSleeperLocked();
+    Sleeper = ChooseSleeperLocked(); // a job waits for no one to come back from another
   }
   Wake(Sleeper);
 }
@@ -111,8 +111,9 @@ void TWorkerPool::Work(TParking& AParking) {
     std::function<void()> Job;
     if (!TakeJob(Lock, AParking, Job)) return;
     ++FRunning;
-    // More jobs wait and nobody else looks: the next worker comes now, so that a
-    // job that blocks does not hold up the ones behind it.
+    // More jobs wait (posted while every worker was busy) and nobody else looks:
+    // the next worker comes now, so that a job that blocks does not hold up the
+    // ones behind it.
     TParking* Next = !FJobs.empty() && FLooking == 0 ? ChooseSleeperLocked() : nullptr;
     Lock.unlock();
     Wake(Next);

@@ -16,13 +16,14 @@
 
 namespace orvista::platform::host {
 
-// Waking a sleeping thread costs a system call for the poster and a context
-// switch for the sleeper, far more than a short job itself. So the pool keeps
-// wake-ups rare: a post wakes a sleeper only when no worker is looking for work
-// (a worker that has just finished a job takes the next one without sleeping),
-// it wakes that one worker directly rather than through a shared condition, and
-// a worker that takes a job while more wait wakes the next one. A queued job thus
-// always has a worker on its way, however many others are blocked in handlers.
+// A post wakes one sleeping worker, if one sleeps: under load the requests are
+// bound by latency, and a job that waits for a busy worker to finish waits
+// longer than a wake-up takes. Each worker sleeps on a flag of its own, so that a
+// post wakes exactly that one with a single system call made after the lock is
+// released (the most recent sleeper first, its cache still warm), instead of
+// every waiter of a shared condition contending for the lock. A worker that
+// takes a job while more wait and nobody else looks wakes the next one, so a
+// queued job always has a worker on its way, however many are blocked in handlers.
 class TWorkerPool {
 public:
   explicit TWorkerPool(unsigned AThreads);
