@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 
 namespace apps {
 
@@ -19,17 +20,24 @@ int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
   pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
   if (Options.StopWithParent) prctl(PR_SET_PDEATHSIG, SIGTERM);
 
-  orvista::platform::THttpServer Server(
-      MainForm, std::make_shared<const orvista::platform::TSettings>(Options.Settings));
+  std::unique_ptr<orvista::platform::THttpServer> Server;
   try {
-    Server.Start();
+    // A base path or TLS file that cannot be used is refused here, with the reason.
+    Server = std::make_unique<orvista::platform::THttpServer>(
+        MainForm, std::make_shared<const orvista::platform::TSettings>(Options.Settings));
+  } catch (const std::exception& Error) {
+    std::cerr << "cannot start the host: " << Error.what() << '\n';
+    return 2;
+  }
+  try {
+    Server->Start();
   } catch (const std::exception& Error) {
     std::cerr << "cannot listen on " << Options.Settings.HostAddress << ":"
               << Options.Settings.HostPort << ": " << Error.what() << '\n';
     return 1;
   }
-  Announce(Server.Url());
-  Server.Run(); // until SIGINT or SIGTERM; answers the callbacks in flight first
+  Announce(Server->Url());
+  Server->Run(); // until SIGINT or SIGTERM; answers the callbacks in flight first
   return 0;
 }
 

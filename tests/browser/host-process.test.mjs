@@ -34,6 +34,20 @@ test('a --port that is not a number from 1 to 65535 is refused with exit code 2'
   }
 });
 
+test('a base path or TLS file that cannot be used stops the start with exit code 2 and the reason', () => {
+  const cases = [
+    [{ ORVISTA_BASE_PATH: 'maps app' }, /ORVISTA_BASE_PATH "maps app" is not a path/],
+    [{ ORVISTA_TLS_CERT_FILE: '/nonexistent/cert.pem' }, /needs both ORVISTA_TLS_CERT_FILE and ORVISTA_TLS_KEY_FILE/],
+    [{ ORVISTA_TLS_CERT_FILE: '/nonexistent/cert.pem', ORVISTA_TLS_KEY_FILE: '/nonexistent/key.pem' },
+      /cannot read the TLS certificate file "\/nonexistent\/cert.pem": No such file/],
+  ];
+  for (const [env, reason] of cases) {
+    const run = spawnSync(demo, ['--port', '0'], { encoding: 'utf8', timeout: 5000, env: { ...process.env, ...env } });
+    assert.equal(run.status, 2, `${JSON.stringify(env)}: ${run.stderr}`);
+    assert.match(run.stderr, reason);
+  }
+});
+
 test('/healthz answers, and SIGTERM stops the host with exit code 0', async () => {
   const host = await startHost(testHostExecutable(), ['--port', '0']);
   const health = await fetch(new URL('/healthz', host.url));

@@ -119,6 +119,18 @@ TEST(HostTlsSettings, MissingOrHalfGivenFilesAreRefusedWithTheReason) {
     EXPECT_NE(std::string(Error.what()).find("orvista-no-such-certificate.pem"), std::string::npos)
         << Error.what();
   }
+  // A file that is there but holds no certificate: OpenSSL's reason is passed on.
+  auto Junk = std::filesystem::temp_directory_path() / "orvista-junk-certificate.pem";
+  std::ofstream(Junk) << "not a certificate\n";
+  try {
+    Construct(Junk.string(), Junk.string());
+    ADD_FAILURE() << "a file without a certificate was accepted";
+  } catch (const std::runtime_error& Error) {
+    std::string Text = Error.what();
+    EXPECT_NE(Text.find("cannot use the TLS certificate file"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("orvista-junk-certificate.pem\": error:"), std::string::npos) << Text;
+  }
+  std::filesystem::remove(Junk);
 }
 
 // Behind a proxy that ends TLS, only the trusted proxy may say the browser came over HTTPS.

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +22,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include "orvista/platform/HttpClient.h"
 #include "platform/host/HttpConnection.h"
@@ -102,19 +106,30 @@ std::unique_ptr<asio::ssl::context> TlsContext(const TSettings& Settings) {
   Context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                        asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
-  auto Load = [](const std::string& What, const std::string& File, auto&& Step) {
-    boost::system::error_code Error;
-    Step(Error);
-    if (Error)
-      throw std::runtime_error("cannot use the TLS " + What + " file \"" + File +
-                               "\": " + Error.message());
+  // Loaded through OpenSSL itself, so that a refusal says why in OpenSSL's words
+  // (asio's text for them is only "asio.ssl error"); a file that cannot be read
+  // says why in the system's.
+  auto Load = [](const std::string& What, const std::string& File, auto&& Use) {
+    if (std::FILE* Probe = std::fopen(File.c_str(), "rb"))
+      std::fclose(Probe);
+    else
+      throw std::runtime_error("cannot read the TLS " + What + " file \"" + File +
+                               "\": " + std::strerror(errno));
+    ERR_clear_error();
+    if (Use() == 1) return;
+    char Reason[256] = "unknown reason";
+    if (unsigned long Code = ERR_peek_error()) ERR_error_string_n(Code, Reason, sizeof Reason);
+    ERR_clear_error();
+    throw std::runtime_error("cannot use the TLS " + What + " file \"" + File + "\": " + Reason);
   };
-  Load("certificate", Settings.TlsCertificateFile, [&](boost::system::error_code& Error) {
-    Context->use_certificate_chain_file(Settings.TlsCertificateFile, Error);
+  SSL_CTX* Native = Context->native_handle();
+  Load("certificate", Settings.TlsCertificateFile, [&] {
+    return SSL_CTX_use_certificate_chain_file(Native, Settings.TlsCertificateFile.c_str());
   });
-  Load("key", Settings.TlsKeyFile, [&](boost::system::error_code& Error) {
-    Context->use_private_key_file(Settings.TlsKeyFile, asio::ssl::context::pem, Error);
+  Load("key", Settings.TlsKeyFile, [&] {
+    return SSL_CTX_use_PrivateKey_file(Native, Settings.TlsKeyFile.c_str(), SSL_FILETYPE_PEM);
   });
+  Load("key", Settings.TlsKeyFile, [&] { return SSL_CTX_check_private_key(Native); });
   return Context;
 }
 
