@@ -14,6 +14,7 @@
 #include "orvista/IWOrvistaCommonFunctions.h" // ConvertCoordinateToString
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/platform/HttpServer.h"
+#include "orvista/platform/IWHTMLTag.h" // AppendEscapedText
 
 using namespace orvista;
 
@@ -31,24 +32,7 @@ std::string Position(double Latitude, double Longitude) {
 // Info windows show HTML: text placed in them is escaped.
 std::string EscapeHtml(const std::string& Text) {
   std::string Out;
-  for (char C : Text) {
-    switch (C) {
-    case '&':
-      Out += "&amp;";
-      break;
-    case '<':
-      Out += "&lt;";
-      break;
-    case '>':
-      Out += "&gt;";
-      break;
-    case '"':
-      Out += "&quot;";
-      break;
-    default:
-      Out += C;
-    }
-  }
+  platform::AppendEscapedText(Out, Text);
   return Out;
 }
 

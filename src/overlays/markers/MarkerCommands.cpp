@@ -25,11 +25,11 @@ std::string IndexCall(std::string_view Function, int32_t Id) {
 // The bulk path (thousands per callback): the call is written inside its CDATA
 // section into one allocation of the most room it can take.
 bool TOrvista::CreateMapMarker(TMarker* Marker) {
+  const size_t MaxLength = markers::CreateMapMarkerCallMaxLength(*Marker);
   std::string Script;
-  Script.reserve(kCDataOpen.size() + markers::CreateMapMarkerCallMaxLength(*Marker) +
-                 kCDataClose.size());
+  Script.reserve(kCDataOpen.size() + MaxLength + kCDataClose.size());
   Script += kCDataOpen;
-  markers::AppendCreateMapMarkerCall(Script, *Marker);
+  markers::AppendCreateMapMarkerCall(Script, *Marker, MaxLength);
   Script += kCDataClose;
   return ExecEnclosedJScript(std::move(Script));
 }

@@ -86,10 +86,10 @@ size_t CreateMapMarkerCallMaxLength(const TMarker& Marker) {
          6 * Label.Text().size();
 }
 
-void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker) {
+void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker, size_t AMaxLength) {
   const TMapLabel& Label = *Marker.MapLabel();
   const TFont& Font = *Label.Font();
-  TCallWriter W(Out, CreateMapMarkerCallMaxLength(Marker));
+  TCallWriter W(Out, AMaxLength);
   W.Text("createMapMarker(\""sv);
   W.Number(Marker.Latitude());
   W.Text("\", \""sv);

@@ -22,10 +22,11 @@ void AppendLabelText(std::string& Out, std::string_view Text);
 // index that the browser does not have.
 void AppendGuardedEntry(std::string& Out, std::string_view Array, int32_t Index);
 
-// The "createMapMarker(...);" call for Marker, and the most characters it can take
-// (the room it makes before writing; reserving it first spares a reallocation).
-void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker);
+// The most characters the "createMapMarker(...);" call for Marker can take, and
+// the call, written into that much room made at the end of Out (reserving it
+// with whatever encloses the call spares a reallocation).
 size_t CreateMapMarkerCallMaxLength(const TMarker& Marker);
+void AppendCreateMapMarkerCall(std::string& Out, const TMarker& Marker, size_t AMaxLength);
 
 } // namespace markers
 } // namespace orvista

@@ -111,6 +111,13 @@ void RenderPageJob(TSession& Session, const THttpRequest& Request, const std::st
 
 } // namespace
 
+std::string SessionCookieHeader(std::string_view AValue, std::string_view ABasePath,
+                                std::string_view AAttributes) {
+  std::string Cookie(SessionCookieName);
+  Cookie.append("=").append(AValue).append("; Path=").append(ABasePath).append("/; ");
+  return Cookie.append(AAttributes);
+}
+
 std::string SessionIdFromCookies(std::string_view ACookieHeader) {
   while (!ACookieHeader.empty()) {
     std::size_t End = ACookieHeader.find(';');
@@ -143,35 +150,34 @@ THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::s
   return Response;
 }
 
-std::string TRequestRouter::ClientAddress(const THttpRequest& ARequest,
-                                          const std::string& APeerAddress) const {
-  if (FOptions.TrustedProxy.empty() || APeerAddress != FOptions.TrustedProxy) return APeerAddress;
-  // The proxy appends the address it took the request from: the last entry.
-  std::string_view Forwarded = ToStd(ARequest["X-Forwarded-For"]);
-  std::size_t Comma = Forwarded.rfind(',');
-  std::string_view Last = Comma == std::string_view::npos ? Forwarded : Forwarded.substr(Comma + 1);
-  while (!Last.empty() && Last.front() == ' ')
-    Last.remove_prefix(1);
-  while (!Last.empty() && Last.back() == ' ')
-    Last.remove_suffix(1);
-  return Last.empty() ? APeerAddress : std::string(Last);
+namespace {
+// The last entry of a forwarding header's list: the one the trusted proxy added.
+std::string_view LastListEntry(std::string_view List) {
+  std::size_t Comma = List.rfind(',');
+  return TrimBlanks(Comma == std::string_view::npos ? List : List.substr(Comma + 1));
+}
+} // namespace
+
+bool TRequestRouter::FromTrustedProxy(const TPeer& APeer) const {
+  return !FOptions.TrustedProxy.empty() && APeer.Address == FOptions.TrustedProxy;
+}
+
+std::string TRequestRouter::ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const {
+  if (!FromTrustedProxy(APeer)) return APeer.Address;
+  std::string_view Last = LastListEntry(ToStd(ARequest["X-Forwarded-For"]));
+  return Last.empty() ? APeer.Address : std::string(Last);
 }
 
 bool TRequestRouter::CameOverHttps(const THttpRequest& ARequest, const TPeer& APeer) const {
   if (APeer.Tls) return true;
-  if (FOptions.TrustedProxy.empty() || APeer.Address != FOptions.TrustedProxy) return false;
-  std::string_view Forwarded = ToStd(ARequest["X-Forwarded-Proto"]);
-  std::size_t Comma = Forwarded.rfind(',');
-  std::string_view Last = Comma == std::string_view::npos ? Forwarded : Forwarded.substr(Comma + 1);
-  return EqualsNoCase(TrimBlanks(Last), "https");
+  return FromTrustedProxy(APeer) &&
+         EqualsNoCase(LastListEntry(ToStd(ARequest["X-Forwarded-Proto"])), "https");
 }
 
 std::string TRequestRouter::SessionCookie(const std::string& ASessionId, bool AHttps) const {
-  std::string Cookie(SessionCookieName);
-  Cookie.append("=").append(ASessionId).append("; Path=").append(FOptions.BasePath);
-  Cookie += "/; HttpOnly; SameSite=Strict";
-  if (AHttps) Cookie += "; Secure";
-  return Cookie;
+  return SessionCookieHeader(ASessionId, FOptions.BasePath,
+                             AHttps ? "HttpOnly; SameSite=Strict; Secure"
+                                    : "HttpOnly; SameSite=Strict");
 }
 
 void TRequestRouter::Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond ARespond) {
@@ -243,8 +249,6 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
 }
 
 void TRequestRouter::ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond) {
-  std::string Client = ClientAddress(ARequest, APeer.Address);
-  bool Https = CameOverHttps(ARequest, APeer);
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
   auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
@@ -255,7 +259,9 @@ void TRequestRouter::ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRes
       RenderPageJob(*Session, *Request, {}, IdleTime, Respond);
     });
   }
-  if (!FNewSessions.Admit(Client))
+  // A new session: who asks for it, and over what, decide its admission and cookie.
+  bool Https = CameOverHttps(*Request, APeer);
+  if (!FNewSessions.Admit(ClientAddress(*Request, APeer)))
     return ARespond(TextResponse(*Request, http::status::service_unavailable,
                                  "too many new sessions from this address; try again shortly"));
   // Building the form is user code: it runs on a worker, never on the loop.

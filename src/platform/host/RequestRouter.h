@@ -52,7 +52,8 @@ private:
   void ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond);
   void ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespond, bool AIsCallBack);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
-  std::string ClientAddress(const THttpRequest& ARequest, const std::string& APeerAddress) const;
+  bool FromTrustedProxy(const TPeer& APeer) const;
+  std::string ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const;
   // Whether the browser's request travelled over HTTPS: to this host, or to the
   // trusted proxy, which says so in X-Forwarded-Proto.
   bool CameOverHttps(const THttpRequest& ARequest, const TPeer& APeer) const;
@@ -65,6 +66,11 @@ private:
   TNewSessionLimiter FNewSessions;
   TStaticFiles FStaticFiles;
 };
+
+// A Set-Cookie value of the session cookie: "ovsid=AValue; Path=ABasePath/; " and
+// the attributes.
+std::string SessionCookieHeader(std::string_view AValue, std::string_view ABasePath,
+                                std::string_view AAttributes);
 
 // The session id that the request's Cookie header carries, or "".
 std::string SessionIdFromCookies(std::string_view ACookieHeader);

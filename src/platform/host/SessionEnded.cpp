@@ -39,9 +39,8 @@ THttpResponse SessionEndedResponse(const THttpRequest& ARequest, bool AIsCallBac
   Response.set(http::field::cache_control, "no-store");
   Response.set(SessionEndedHeader, SessionEndedValue);
   if (AHadCookie)
-    Response.set(http::field::set_cookie, std::string(SessionCookieName) +
-                                              "=; Path=" + std::string(ABasePath) +
-                                              "/; Max-Age=0; HttpOnly; SameSite=Strict");
+    Response.set(http::field::set_cookie,
+                 SessionCookieHeader("", ABasePath, "Max-Age=0; HttpOnly; SameSite=Strict"));
   if (AIsCallBack) {
     Response.set(http::field::content_type, "text/plain; charset=utf-8");
     Response.body() = "session ended\n";
