@@ -6,6 +6,7 @@
 #include <array>
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
 
@@ -47,10 +48,27 @@ TBasicHttpConnection<TStream>::TBasicHttpConnection(tcp::socket&& ASocket,
   auto Peer = Socket().remote_endpoint(Ignored);
   if (!Ignored) FPeer.Address = Peer.address().to_string();
   FPeer.Tls = IsTls;
+  std::lock_guard Lock(FShared.ConnectionsMutex);
+  FShared.Connections.insert(this);
 }
 
 template <class TStream> TBasicHttpConnection<TStream>::~TBasicHttpConnection() {
+  {
+    std::lock_guard Lock(FShared.ConnectionsMutex);
+    FShared.Connections.erase(this);
+  }
   --FShared.Open;
+}
+
+// Called with the list locked: a connection that is being destroyed cannot be
+// locked, and the reference taken here travels into the posted job (moved, so
+// that the last one is never dropped under the list's lock).
+template <class TStream> void TBasicHttpConnection<TStream>::CloseWhenIdle() {
+  auto Self = this->weak_from_this().lock();
+  if (!Self) return;
+  boost::asio::post(FStream.get_executor(), [Self = std::move(Self)] {
+    if (!Self->FHandling) Self->Close();
+  });
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Start() {

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -25,6 +27,14 @@ struct TConnectionLimits {
   std::size_t MaxHeaderBytes;
 };
 
+// What a stopping server asks of each open connection.
+class TConnectionEnd {
+public:
+  virtual ~TConnectionEnd() = default;
+  // Closes the connection on its own loop, unless a request of it is being handled.
+  virtual void CloseWhenIdle() = 0;
+};
+
 // What the connections of one server share with it.
 struct TConnectionShared {
   TRequestRouter& Router;
@@ -32,17 +42,29 @@ struct TConnectionShared {
   std::atomic<std::size_t> Open{0};     // connections open now
   std::atomic<std::size_t> InFlight{0}; // requests read and not yet answered
   std::atomic<bool> Stopping{false};    // requests read from now on are refused
+  // Every open connection, so that a stop can close the ones waiting for a request:
+  // ending the loops alone would leave their sockets open, and their clients waiting.
+  std::mutex ConnectionsMutex{};
+  std::unordered_set<TConnectionEnd*> Connections{};
+
+  void CloseIdleConnections() {
+    std::lock_guard Lock(ConnectionsMutex);
+    for (TConnectionEnd* Connection : Connections)
+      Connection->CloseWhenIdle();
+  }
 };
 
 // TStream: a TCP socket, or a TLS stream over one (whose handshake comes first).
 template <class TStream>
-class TBasicHttpConnection : public std::enable_shared_from_this<TBasicHttpConnection<TStream>> {
+class TBasicHttpConnection : public TConnectionEnd,
+                             public std::enable_shared_from_this<TBasicHttpConnection<TStream>> {
 public:
   // ATls: the server's TLS context when TStream is a TLS stream (else unused).
   TBasicHttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared,
                        boost::asio::ssl::context* ATls = nullptr);
-  ~TBasicHttpConnection();
+  ~TBasicHttpConnection() override;
   void Start();
+  void CloseWhenIdle() override;
 
 private:
   static constexpr bool IsTls = !std::is_same_v<TStream, boost::asio::ip::tcp::socket>;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -199,23 +200,30 @@ struct THttpServer::TImpl {
     }
   }
 
-  // Closes every acceptor on its own loop and waits until they are closed.
-  void StopAccepting() {
+  // Runs AStep on every loop and waits until each has run it (2 s at most). Jobs
+  // posted to a loop before it run before its step.
+  void OnEveryLoop(const std::function<void(TLoop&)>& AStep) {
     std::mutex Mutex;
     std::condition_variable Done;
-    std::size_t Closed = 0;
+    std::size_t Finished = 0;
     for (auto& Loop : Loops) {
       asio::post(Loop->Context, [&, L = Loop.get()] {
-        boost::system::error_code Ignored;
-        L->Acceptor.close(Ignored);
-        L->Pause.cancel();
+        AStep(*L);
         std::lock_guard Lock(Mutex);
-        ++Closed;
+        ++Finished;
         Done.notify_one();
       });
     }
     std::unique_lock Lock(Mutex);
-    Done.wait_for(Lock, 2s, [&] { return Closed == Loops.size(); });
+    Done.wait_for(Lock, 2s, [&] { return Finished == Loops.size(); });
+  }
+
+  void StopAccepting() {
+    OnEveryLoop([](TLoop& Loop) {
+      boost::system::error_code Ignored;
+      Loop.Acceptor.close(Ignored);
+      Loop.Pause.cancel();
+    });
   }
 
   bool WaitForInFlight(std::chrono::milliseconds Limit) {
@@ -299,6 +307,10 @@ void THttpServer::Stop() {
     AbortHttpRequests(true);
     I.WaitForInFlight(2s);
   }
+  // Connections waiting for a request are closed before the loops end, so that
+  // their clients learn it now rather than when the server is destroyed.
+  I.Shared.CloseIdleConnections();
+  I.OnEveryLoop([](TLoop&) {});
   {
     std::lock_guard Lock(I.SweepMutex);
     I.SweepStop = true;
