@@ -5,7 +5,8 @@
 // A point is read eight characters at a time where the text has them: a byte below
 // 95 ("?" + 32) ends a number, so the first two such bytes of a little-endian word
 // give the lengths of the latitude and longitude numbers, and their groups are
-// packed from the word in three steps. Points whose numbers do not both end within
+// packed from the word in three steps (once for both numbers when the point fits in
+// one word, which most do). Points whose numbers do not both end within
 // eight characters, and the text's last few characters, take the character-by-
 // character path, which defines the result for every input.
 #include <bit>
@@ -51,15 +52,19 @@ inline uint64_t NumberEnds(uint64_t Word) {
   return ~(((Word & kBytes(0x7F)) + kBytes(0x80 - 95)) | Word) & kBytes(0x80);
 }
 
-// The 5-bit groups of a little-endian word's first Length characters, packed: each
-// byte's group is (byte - 63) & 31, which is (byte + 1) & 31, and seven groups
-// fill the 32 bits as the slow path's shifts do (an eighth is dropped there too).
-inline uint32_t PackGroups(uint64_t Word, int Length) {
+// The 5-bit groups of the eight characters of a little-endian word, packed into 40
+// bits: each byte's group is (byte - 63) & 31, which is (byte + 1) & 31.
+inline uint64_t PackAllGroups(uint64_t Word) {
   uint64_t Groups = ((Word & kBytes(0x1F)) + kBytes(1)) & kBytes(0x1F);
   Groups = (Groups & 0x001F001F001F001Full) | ((Groups & 0x1F001F001F001F00ull) >> 3);
   Groups = (Groups & 0x000003FF000003FFull) | ((Groups & 0x03FF000003FF0000ull) >> 6);
-  Groups = (Groups & 0x00000000000FFFFFull) | ((Groups & 0x000FFFFF00000000ull) >> 12);
-  return static_cast<uint32_t>(Groups & ((uint64_t{1} << (5 * Length)) - 1));
+  return (Groups & 0x00000000000FFFFFull) | ((Groups & 0x000FFFFF00000000ull) >> 12);
+}
+
+// The groups of the word's first Length characters: seven fill the 32 bits as the
+// slow path's shifts do (an eighth is dropped there too).
+inline uint32_t PackGroups(uint64_t Word, int Length) {
+  return static_cast<uint32_t>(PackAllGroups(Word) & ((uint64_t{1} << (5 * Length)) - 1));
 }
 
 inline int32_t ZigZag(uint32_t Result) {
@@ -151,12 +156,20 @@ size_t DecodeBlock(const unsigned char* Text, size_t Size, size_t Pos, int32_t& 
     const size_t LatEnd = Pos + static_cast<size_t>(std::countr_zero(Ends));
     const size_t LngEnd = Pos + static_cast<size_t>(std::countr_zero(Rest));
     const size_t LatLength = LatEnd + 1 - Start, LngLength = LngEnd - LatEnd;
-    if (LatLength > 8 || LngLength > 8) break;
+    int32_t DeltaLat, DeltaLng;
+    if (LatLength + LngLength <= 8) {
+      // Both numbers in one word: its eight groups packed once, then split.
+      const uint64_t Groups = PackAllGroups(LoadWord(Text + Start));
+      const unsigned LatBits = 5 * static_cast<unsigned>(LatLength);
+      DeltaLat = ZigZag(static_cast<uint32_t>(Groups & ((uint64_t{1} << LatBits) - 1)));
+      DeltaLng = ZigZag(
+          static_cast<uint32_t>((Groups >> LatBits) & ((uint64_t{1} << (5 * LngLength)) - 1)));
+    } else {
+      if (LatLength > 8 || LngLength > 8) break;
+      DeltaLat = ZigZag(PackGroups(LoadWord(Text + Start), static_cast<int>(LatLength)));
+      DeltaLng = ZigZag(PackGroups(LoadWord(Text + LatEnd + 1), static_cast<int>(LngLength)));
+    }
     Ends = Rest & (Rest - 1);
-    const int32_t DeltaLat =
-        ZigZag(PackGroups(LoadWord(Text + Start), static_cast<int>(LatLength)));
-    const int32_t DeltaLng =
-        ZigZag(PackGroups(LoadWord(Text + LatEnd + 1), static_cast<int>(LngLength)));
     Start = LngEnd + 1;
     Latitude = AddWrapping(Latitude, DeltaLat);
     Longitude = AddWrapping(Longitude, DeltaLng);
