@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvista/IWOrvistaPolylines.h"
+#include "overlays/polylines/PolylineDecoding.h"
 
 namespace orvista {
 namespace {
@@ -188,7 +189,7 @@ std::vector<TPolylinePoint> ReferenceDecode(std::string_view Text) {
 TEST(PolylineDecode, EveryTextDecodesAsCharacterByCharacter) {
   std::mt19937 Random(11);
   // Texts of the format's alphabet with short and long numbers, and texts of any bytes.
-  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 150);
+  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 300);
   std::bernoulli_distribution Ending(0.4);
   for (int Round = 0; Round < 20000; ++Round) {
     std::string Text;
@@ -198,11 +199,30 @@ TEST(PolylineDecode, EveryTextDecodesAsCharacterByCharacter) {
       if (Round % 4 != 3 && Ending(Random)) C = 63 + C % 32; // ends a number
       Text += static_cast<char>(C);
     }
-    auto Got = Decode(Text), Want = ReferenceDecode(Text);
-    ASSERT_EQ(Got.size(), Want.size()) << Text;
-    for (size_t I = 0; I < Got.size(); ++I) {
-      ASSERT_EQ(Got[I].Latitude, Want[I].Latitude) << Text;
-      ASSERT_EQ(Got[I].Longitude, Want[I].Longitude) << Text;
+    const auto Want = ReferenceDecode(Text);
+    // The decoder that this machine uses, and each of the two decoders itself.
+    for (int Which = 0; Which < 3; ++Which) {
+      std::vector<TPolylinePoint> Got;
+      if (Which == 0) {
+        Got = Decode(Text);
+      } else if (Which == 1) {
+        Got.resize(polylines::CountNumberEndsWordwise(Text) / 2);
+        Got.resize(polylines::DecodeWordwise(Text, Got.data()));
+      } else {
+        if (!polylines::Bmi2DecoderIsFast()) continue;
+        auto Room = [](void* Target, size_t Count) {
+          auto& Into = *static_cast<std::vector<TPolylinePoint>*>(Target);
+          Into.resize(Count);
+          return Into.data();
+        };
+        const size_t Written = polylines::DecodeBmi2(Text, Room, &Got);
+        ASSERT_EQ(Written, Got.size());
+      }
+      ASSERT_EQ(Got.size(), Want.size()) << Which << " " << Text;
+      for (size_t I = 0; I < Got.size(); ++I) {
+        ASSERT_EQ(Got[I].Latitude, Want[I].Latitude) << Which << " " << Text;
+        ASSERT_EQ(Got[I].Longitude, Want[I].Longitude) << Which << " " << Text;
+      }
     }
     TPolyline Line(nullptr, TPolyline::TUncounted{});
     Line.DecodeValues(Text);

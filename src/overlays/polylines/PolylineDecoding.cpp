@@ -8,42 +8,21 @@
 // packed from the word in three steps (once for both numbers when the point fits in
 // one word, which most do). Points whose numbers do not both end within
 // eight characters, and the text's last few characters, take the character-by-
-// character path, which defines the result for every input.
+// character path, which defines the result for every input. Machines with fast
+// BMI2 take the decoder of PolylineDecodingBmi2.cpp instead.
+#include "overlays/polylines/PolylineDecoding.h"
+
 #include <bit>
 #include <cstring>
 
-#include "orvista/IWOrvistaPolylines.h"
-
 namespace orvista {
+
+namespace polylines {
 
 namespace {
 
 constexpr uint64_t kBytes(uint8_t B) {
   return 0x0101010101010101ull * B;
-}
-
-// Reads one number from Text at Pos, one character at a time. False when the text
-// ended while the number still announced another group (the number is cut off).
-inline bool ReadNumberSlowly(const unsigned char* Text, size_t Size, size_t& Pos,
-                             uint32_t& Result) {
-  Result = 0;
-  unsigned Shift = 0;
-  int C;
-  do {
-    C = static_cast<int>(Text[Pos++]) - 63;
-    // Groups past bit 31 of an overlong number carry nothing; the shift stops
-    // growing there so that it cannot overflow on any length of text.
-    if (Shift < 32) {
-      Result |= static_cast<uint32_t>(C & 31) << Shift;
-      Shift += 5;
-    }
-  } while (C >= 32 && Pos < Size);
-  return C < 32;
-}
-
-// Sums wrap around in 32 bits instead of overflowing (only hostile input gets there).
-inline int32_t AddWrapping(int32_t Sum, int32_t Delta) {
-  return static_cast<int32_t>(static_cast<uint32_t>(Sum) + static_cast<uint32_t>(Delta));
 }
 
 // High bit of each byte below 95: the characters that end a number.
@@ -65,10 +44,6 @@ inline uint64_t PackAllGroups(uint64_t Word) {
 // slow path's shifts do (an eighth is dropped there too).
 inline uint32_t PackGroups(uint64_t Word, int Length) {
   return static_cast<uint32_t>(PackAllGroups(Word) & ((uint64_t{1} << (5 * Length)) - 1));
-}
-
-inline int32_t ZigZag(uint32_t Result) {
-  return static_cast<int32_t>((Result >> 1) ^ (0u - (Result & 1)));
 }
 
 inline uint64_t LoadWord(const unsigned char* At) {
@@ -102,9 +77,9 @@ inline bool ReadPointFast(const unsigned char* Text, size_t Size, size_t& Pos, i
   return true;
 }
 
-// The numbers that end in the text: every point takes two, so half of them bound
-// the points.
-size_t CountNumberEnds(std::string_view Encoded) {
+} // namespace
+
+size_t CountNumberEndsWordwise(std::string_view Encoded) {
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
   size_t Count = 0, Pos = 0;
@@ -115,6 +90,8 @@ size_t CountNumberEnds(std::string_view Encoded) {
     Count += Text[Pos] < 95;
   return Count;
 }
+
+namespace {
 
 // The ends of the numbers in the 64 characters at Text, one bit per character.
 inline uint64_t BlockEnds(const unsigned char* Text) {
@@ -179,7 +156,10 @@ size_t DecodeBlock(const unsigned char* Text, size_t Size, size_t Pos, int32_t& 
   return Start;
 }
 
-template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) {
+} // namespace
+
+size_t DecodeWordwise(std::string_view Encoded, TPolylinePoint* Out) {
+  auto Append = [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; };
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
   size_t Pos = 0, Count = 0;
@@ -212,22 +192,44 @@ template <typename Sink> size_t Decode(std::string_view Encoded, Sink&& Append) 
   return Count;
 }
 
+} // namespace polylines
+
+namespace {
+
+// Whether this machine takes the BMI2 decoder, decided once.
+bool UseBmi2() {
+  static const bool Fast = polylines::Bmi2DecoderIsFast();
+  return Fast;
+}
+
 } // namespace
 
 size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points) {
   const size_t Start = Points.size();
-  Points.resize(Start + CountNumberEnds(Encoded) / 2);
-  TPolylinePoint* Out = Points.data() + Start;
-  size_t Count = Decode(Encoded, [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; });
+  if (UseBmi2()) {
+    auto Room = [](void* Target, size_t Count) {
+      auto& Into = *static_cast<std::vector<TPolylinePoint>*>(Target);
+      Into.resize(Into.size() + Count);
+      return Into.data() + Into.size() - Count;
+    };
+    return polylines::DecodeBmi2(Encoded, Room, &Points);
+  }
+  Points.resize(Start + polylines::CountNumberEndsWordwise(Encoded) / 2);
+  const size_t Count = polylines::DecodeWordwise(Encoded, Points.data() + Start);
   Points.resize(Start + Count);
   return Count;
 }
 
 void TPolyline::DecodeValues(std::string_view s) {
-  TPath* Target = &FPath;
-  TPolylinePoint* Out = Target->ReservePoints(CountNumberEnds(s) / 2);
-  size_t Count = Decode(s, [&Out](double Lat, double Lng) { *Out++ = {Lat, Lng}; });
-  Target->CommitPoints(Count);
+  if (UseBmi2()) {
+    auto Room = [](void* Target, size_t Count) {
+      return static_cast<TPath*>(Target)->ReservePoints(Count);
+    };
+    FPath.CommitPoints(polylines::DecodeBmi2(s, Room, &FPath));
+    return;
+  }
+  TPolylinePoint* Out = FPath.ReservePoints(polylines::CountNumberEndsWordwise(s) / 2);
+  FPath.CommitPoints(polylines::DecodeWordwise(s, Out));
 }
 
 } // namespace orvista
