@@ -51,6 +51,7 @@ constexpr size_t kMostGrowthPerNote = 22;
 struct TBufferWriter {
   char* At;
   void append(std::string_view Part) {
+    if (Part.empty()) return; // an empty view may have no data at all
     std::memcpy(At, Part.data(), Part.size());
     At += Part.size();
   }
