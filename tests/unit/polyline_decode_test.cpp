@@ -76,6 +76,18 @@ TEST(PolylineDecode, CoordinatesAreTheSumsDividedBy100000) {
     if (Decoded[I].Latitude != Points[I].Lat * 1e-5) ++ProductDiffers;
   }
   EXPECT_GT(ProductDiffers, 0);
+  // Sums across the whole 32-bit range, both ends included, in steps that fit a
+  // number: every decoder gives the quotient, however it computes it.
+  std::vector<IntPoint> Sweep;
+  for (int64_t Sum = INT32_MIN; Sum <= INT32_MAX; Sum += 65521)
+    Sweep.push_back({static_cast<int32_t>(Sum), static_cast<int32_t>(-1 - Sum)});
+  Sweep.push_back({INT32_MAX, INT32_MIN});
+  Decoded = Decode(Encode(Sweep));
+  ASSERT_EQ(Decoded.size(), Sweep.size());
+  for (size_t I = 0; I < Sweep.size(); ++I) {
+    ASSERT_EQ(Decoded[I].Latitude, Sweep[I].Lat / 100000.0) << Sweep[I].Lat;
+    ASSERT_EQ(Decoded[I].Longitude, Sweep[I].Lng / 100000.0) << Sweep[I].Lng;
+  }
 }
 
 TEST(PolylineDecode, SmallestMovesAndSigns) {

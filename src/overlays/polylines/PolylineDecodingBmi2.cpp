@@ -1,13 +1,15 @@
-// The decoder of encoded polyline text for x86-64 processors with fast BMI2 and
-// AVX2. The ends of the numbers (bytes below 95) in 64 characters are found with
+// The decoder of encoded polyline text for x86-64 processors with fast BMI2, AVX2
+// and FMA. The ends of the numbers (bytes below 95) in 64 characters are found with
 // two vector compares; each point's groups are packed from one little-endian word
-// with one pext (a second word when the point is longer than eight characters);
-// the running sums are kept as integers (so that the points are counted without a
-// pass of their own) and turned into coordinates four at a time by a vector division (the quotient,
-// as in the word-at-a-time decoder, so the doubles are the same). Numbers longer than eight
-// characters and the text's cut-off end take the character-by-character path.
+// with one pext (a second word when the point is longer than eight characters) and
+// kept as they are, so that the points are counted without a pass of their own.
+// A second pass over those numbers, four points at a time, undoes the zig-zag
+// signs, forms the running sums (wrapping in 32 bits) and the quotients by 100000.
+// Numbers longer than eight characters and the text's cut-off end take the
+// character-by-character path.
 #include "overlays/polylines/PolylineDecoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -15,7 +17,7 @@
 #include <cpuid.h>
 #include <immintrin.h>
 #define ORVISTA_POLYLINE_BMI2 1
-#define ORVISTA_BMI2_CODE __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#define ORVISTA_BMI2_CODE __attribute__((target("avx2,bmi,bmi2,fma")))
 #endif
 
 namespace orvista::polylines {
@@ -54,37 +56,70 @@ ORVISTA_BMI2_CODE inline uint64_t PackAllGroups(uint64_t Word) {
   return _pext_u64((Word & kBytes(0x1F)) + kBytes(1), kBytes(0x1F));
 }
 
-// The first Length (1 to 8) groups of Groups; eight characters give 40 bits, of
-// which the low 32 count, as the slow path's shifts keep them.
-ORVISTA_BMI2_CODE inline int32_t Number(uint64_t Groups, size_t Length) {
-  return ZigZag(static_cast<uint32_t>(_bzhi_u64(Groups, static_cast<unsigned>(5 * Length))));
+// The first Length (1 to 8) groups of Groups: a number as written (zig-zag signed);
+// eight characters give 40 bits, of which the low 32 count, as the slow path's
+// shifts keep them.
+ORVISTA_BMI2_CODE inline uint32_t Number(uint64_t Groups, size_t Length) {
+  return static_cast<uint32_t>(_bzhi_u64(Groups, static_cast<unsigned>(5 * Length)));
 }
 
-// The coordinates of Count points from their running sums (latitude, longitude,
-// latitude...): four quotients per vector division.
-ORVISTA_BMI2_CODE inline void WriteCoordinates(const int32_t* Sums, size_t Count,
-                                               TPolylinePoint* Out) {
-  const __m256d Divisor = _mm256_set1_pd(100000.0);
+// The correctly rounded quotients Sums / 100000 of whole numbers of 32 bits: the
+// product with the nearest double of 1 / 100000 is within one unit in the last
+// place, its remainder is exact in a fused multiply-add, and one correction step
+// with it gives the nearest double (Markstein's theorem; checked for all 2^32
+// values), without the slow division.
+ORVISTA_BMI2_CODE inline __m256d Quotients(__m128i Sums) {
+  const __m256d Value = _mm256_cvtepi32_pd(Sums);
+  const __m256d Reciprocal = _mm256_set1_pd(1.0 / 100000.0);
+  const __m256d Guess = _mm256_mul_pd(Value, Reciprocal);
+  const __m256d Remainder = _mm256_fnmadd_pd(Guess, _mm256_set1_pd(100000.0), Value);
+  return _mm256_fmadd_pd(Remainder, Reciprocal, Guess);
+}
+
+// The points of Count pairs of numbers as written (latitude, longitude, latitude...),
+// four points per step: signs, running sums carried on from Sums (the latitude and
+// longitude of the point before, in every 64-bit lane), quotients.
+ORVISTA_BMI2_CODE inline __m256i WriteFourPoints(__m256i Numbers, __m256i Sums,
+                                                 TPolylinePoint* Out) {
+  const __m256i Zero = _mm256_setzero_si256();
+  // Zig-zag: the value is Number / 2, negated (as ~) when the lowest bit is set.
+  __m256i Delta =
+      _mm256_xor_si256(_mm256_srli_epi32(Numbers, 1),
+                       _mm256_sub_epi32(Zero, _mm256_and_si256(Numbers, _mm256_set1_epi32(1))));
+  // Running sums over the four points (one 64-bit lane each): add the lane before,
+  // then the lanes two before.
+  Delta = _mm256_add_epi32(Delta,
+                           _mm256_blend_epi32(_mm256_permute4x64_epi64(Delta, 0x90), Zero, 0x03));
+  Delta = _mm256_add_epi32(Delta,
+                           _mm256_blend_epi32(_mm256_permute4x64_epi64(Delta, 0x40), Zero, 0x0F));
+  const __m256i Points = _mm256_add_epi32(Delta, Sums);
   auto* Values = reinterpret_cast<double*>(Out);
-  const size_t Numbers = 2 * Count;
+  _mm256_storeu_pd(Values, Quotients(_mm256_castsi256_si128(Points)));
+  _mm256_storeu_pd(Values + 4, Quotients(_mm256_extracti128_si256(Points, 1)));
+  return _mm256_permute4x64_epi64(Points, 0xFF); // the last point's sums
+}
+
+ORVISTA_BMI2_CODE inline void WritePoints(const uint32_t* Numbers, size_t Count,
+                                          TPolylinePoint* Out) {
+  __m256i Sums = _mm256_setzero_si256();
   size_t I = 0;
-  for (; I + 4 <= Numbers; I += 4) {
-    const __m256d Sum =
-        _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Sums + I)));
-    _mm256_storeu_pd(Values + I, _mm256_div_pd(Sum, Divisor));
-  }
-  if (I < Numbers) { // two numbers: the last point of an odd count
-    const __m128d Sum =
-        _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Sums + I)));
-    _mm_storeu_pd(Values + I, _mm_div_pd(Sum, _mm_set1_pd(100000.0)));
-  }
+  for (; I + 4 <= Count; I += 4)
+    Sums = WriteFourPoints(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Numbers + 2 * I)),
+                           Sums, Out + I);
+  if (I == Count) return;
+  // The last one to three points, through copies padded with zeros.
+  alignas(32) uint32_t Rest[8] = {};
+  std::memcpy(Rest, Numbers + 2 * I, (Count - I) * 2 * sizeof(uint32_t));
+  TPolylinePoint Last[4];
+  WriteFourPoints(_mm256_load_si256(reinterpret_cast<const __m256i*>(Rest)), Sums, Last);
+  std::memcpy(static_cast<void*>(Out + I), Last, (Count - I) * sizeof(TPolylinePoint));
 }
 
 } // namespace
 
 bool Bmi2DecoderIsFast() {
   if (!__builtin_cpu_supports("bmi2") || !__builtin_cpu_supports("avx2") ||
-      !__builtin_cpu_supports("popcnt"))
+      !__builtin_cpu_supports("fma"))
     return false;
   if (__builtin_cpu_is("intel")) return true;
   if (!__builtin_cpu_is("amd")) return false;
@@ -97,12 +132,12 @@ bool Bmi2DecoderIsFast() {
 
 namespace {
 
-// The running sums of the points (latitude, longitude, latitude...) wait here for
-// their division: their count is known only at the end, and the path's room is
+// The numbers of the points as written (latitude, longitude, latitude...) wait here
+// for the second pass: their count is known only at the end, and the path's room is
 // then made for exactly that many. Kept per thread for the next text unless large.
-constexpr size_t kKeptSums = size_t{1} << 20;
-thread_local std::unique_ptr<int32_t[]> GSums;
-thread_local size_t GSumsCapacity = 0;
+constexpr size_t kKeptNumbers = size_t{1} << 20;
+thread_local std::unique_ptr<uint32_t[]> GNumbers;
+thread_local size_t GNumbersCapacity = 0;
 
 } // namespace
 
@@ -110,21 +145,19 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
   // A point takes at least two characters: Size numbers at most.
-  std::unique_ptr<int32_t[]> Large;
-  int32_t* Sums;
-  if (Size > kKeptSums) {
-    Large = std::make_unique_for_overwrite<int32_t[]>(Size);
-    Sums = Large.get();
+  std::unique_ptr<uint32_t[]> Large;
+  uint32_t* Numbers;
+  if (Size > kKeptNumbers) {
+    Large = std::make_unique_for_overwrite<uint32_t[]>(Size);
+    Numbers = Large.get();
   } else {
-    if (GSumsCapacity < Size) {
-      GSums =
-          std::make_unique_for_overwrite<int32_t[]>(kKeptSums < 2 * Size ? kKeptSums : 2 * Size);
-      GSumsCapacity = kKeptSums < 2 * Size ? kKeptSums : 2 * Size;
+    if (GNumbersCapacity < Size) {
+      GNumbersCapacity = std::min(kKeptNumbers, 2 * Size);
+      GNumbers = std::make_unique_for_overwrite<uint32_t[]>(GNumbersCapacity);
     }
-    Sums = GSums.get();
+    Numbers = GNumbers.get();
   }
   size_t Pos = 0, Count = 0;
-  int32_t Latitude = 0, Longitude = 0;
   // The last characters are read from a copy padded with bytes that end no number,
   // so that every word read of a block stays within memory that may be read.
   unsigned char Tail[64 + 8];
@@ -144,23 +177,18 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
       if (Rest == 0) break;
       const size_t LatEnd = _tzcnt_u64(Ends), LngEnd = _tzcnt_u64(Rest);
       const size_t LatLength = LatEnd + 1 - Start, LngLength = LngEnd - LatEnd;
-      int32_t DeltaLat, DeltaLng;
       if (LatLength + LngLength <= 8) {
         const uint64_t Groups = PackAllGroups(LoadWord(Block + Start));
-        DeltaLat = Number(Groups, LatLength);
-        DeltaLng = Number(Groups >> (5 * LatLength), LngLength);
+        Numbers[2 * Count] = Number(Groups, LatLength);
+        Numbers[2 * Count + 1] = Number(Groups >> (5 * LatLength), LngLength);
       } else {
         if (LatLength > 8 || LngLength > 8) break;
-        DeltaLat = Number(PackAllGroups(LoadWord(Block + Start)), LatLength);
-        DeltaLng = Number(PackAllGroups(LoadWord(Block + LatEnd + 1)), LngLength);
+        Numbers[2 * Count] = Number(PackAllGroups(LoadWord(Block + Start)), LatLength);
+        Numbers[2 * Count + 1] = Number(PackAllGroups(LoadWord(Block + LatEnd + 1)), LngLength);
       }
+      ++Count;
       Ends = _blsr_u64(Rest);
       Start = LngEnd + 1;
-      Latitude = AddWrapping(Latitude, DeltaLat);
-      Longitude = AddWrapping(Longitude, DeltaLng);
-      Sums[2 * Count] = Latitude;
-      Sums[2 * Count + 1] = Longitude;
-      ++Count;
     }
     if (Start != 0) {
       Pos += Start;
@@ -168,17 +196,15 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
     }
     // No complete point of at most eight characters a number: one point, or the
     // cut-off end, character by character.
-    uint32_t Result;
-    ReadNumberSlowly(Text, Size, Pos, Result);
+    uint32_t Lat, Lng;
+    ReadNumberSlowly(Text, Size, Pos, Lat);
     if (Pos >= Size) break; // no longitude follows (also a cut-off latitude)
-    Latitude = AddWrapping(Latitude, ZigZag(Result));
-    if (!ReadNumberSlowly(Text, Size, Pos, Result)) break;
-    Longitude = AddWrapping(Longitude, ZigZag(Result));
-    Sums[2 * Count] = Latitude;
-    Sums[2 * Count + 1] = Longitude;
+    if (!ReadNumberSlowly(Text, Size, Pos, Lng)) break;
+    Numbers[2 * Count] = Lat;
+    Numbers[2 * Count + 1] = Lng;
     ++Count;
   }
-  WriteCoordinates(Sums, Count, Room(Target, Count));
+  WritePoints(Numbers, Count, Room(Target, Count));
   return Count;
 }
 
