@@ -3,6 +3,7 @@
 /// legs, each leg with its steps, filled from the JSON answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ public:
   explicit TStep(TCollection* Collection);
   ~TStep() override;
   std::string ClassName() const override { return "TStep"; }
+  // Steps are the most numerous objects of a directions model after its points
+  // (hundreds per answer, all replaced by the next answer); they are stored in
+  // per-thread pools of fixed-size blocks.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size) noexcept;
   // From another TStep: an independent copy of every value, points included.
   void Assign(const TPersistent* Source) override;
   // Fills the step from one element of a leg's "steps".

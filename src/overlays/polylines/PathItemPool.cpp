@@ -6,14 +6,6 @@
 
 #include "orvista/IWOrvistaPolylines.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVISTA_POOL_DISABLED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVISTA_POOL_DISABLED 1
-#endif
-#endif
-
 namespace orvista {
 
 namespace {
@@ -23,10 +15,11 @@ struct TFreeBlock {
 };
 
 // Blocks are carved from chunks that are never returned: a block may be freed on
-// any thread at any time, so its chunk must outlive every thread.
-constexpr std::size_t kBlocksPerChunk = 1024;
+// any thread at any time, so its chunk must outlive every thread. Steps are far
+// larger and far fewer than points.
+constexpr std::size_t kBlocksPerChunk[kPooledKinds] = {1024, 64};
 // A thread keeps at most this many free blocks and hands the surplus over in one go.
-constexpr std::size_t kLocalLimit = 1 << 16;
+constexpr std::size_t kLocalLimit[kPooledKinds] = {1 << 16, 1 << 10};
 
 struct TSharedPool {
   std::mutex Lock;
@@ -35,18 +28,18 @@ struct TSharedPool {
 };
 
 // Never destroyed: points may still be freed while static objects are torn down.
-TSharedPool& Shared() {
-  static TSharedPool* Pool = new TSharedPool;
-  return *Pool;
+TSharedPool& Shared(TPooledKind Kind) {
+  static TSharedPool* Pools = new TSharedPool[kPooledKinds];
+  return Pools[Kind];
 }
 
 // Plain per-thread state (no destructor, so it stays usable until the thread's end).
-thread_local TFreeBlock* GLocalFree = nullptr;
-thread_local std::size_t GLocalCount = 0;
+thread_local TFreeBlock* GLocalFree[kPooledKinds] = {};
+thread_local std::size_t GLocalCount[kPooledKinds] = {};
 thread_local bool GLocalClosed = false;
 
-void GiveToShared(TFreeBlock* First, TFreeBlock* Last) {
-  TSharedPool& Pool = Shared();
+void GiveToShared(TPooledKind Kind, TFreeBlock* First, TFreeBlock* Last) {
+  TSharedPool& Pool = Shared(Kind);
   std::lock_guard<std::mutex> Guard(Pool.Lock);
   Last->Next = Pool.Free;
   Pool.Free = First;
@@ -56,20 +49,24 @@ void GiveToShared(TFreeBlock* First, TFreeBlock* Last) {
 struct TLocalGuard {
   ~TLocalGuard() {
     GLocalClosed = true;
-    if (GLocalFree == nullptr) return;
-    TFreeBlock* Last = GLocalFree;
-    while (Last->Next != nullptr)
-      Last = Last->Next;
-    GiveToShared(GLocalFree, Last);
-    GLocalFree = nullptr;
-    GLocalCount = 0;
+    for (std::size_t K = 0; K < kPooledKinds; ++K) {
+      if (GLocalFree[K] == nullptr) continue;
+      TFreeBlock* Last = GLocalFree[K];
+      while (Last->Next != nullptr)
+        Last = Last->Next;
+      GiveToShared(static_cast<TPooledKind>(K), GLocalFree[K], Last);
+      GLocalFree[K] = nullptr;
+      GLocalCount[K] = 0;
+    }
   }
 };
 
-void Refill(std::size_t BlockSize) {
+void Refill(TPooledKind Kind, std::size_t BlockSize) {
   thread_local TLocalGuard Guard;
   (void)Guard;
-  TSharedPool& Pool = Shared();
+  TSharedPool& Pool = Shared(Kind);
+  TFreeBlock*& LocalFree = GLocalFree[Kind];
+  const std::size_t BlocksPerChunk = kBlocksPerChunk[Kind];
   {
     std::lock_guard<std::mutex> Lock(Pool.Lock);
     if (Pool.Free != nullptr) {
@@ -77,60 +74,61 @@ void Refill(std::size_t BlockSize) {
       TFreeBlock* First = Pool.Free;
       TFreeBlock* Last = First;
       std::size_t Taken = 1;
-      while (Last->Next != nullptr && Taken < kBlocksPerChunk) {
+      while (Last->Next != nullptr && Taken < BlocksPerChunk) {
         Last = Last->Next;
         ++Taken;
       }
       Pool.Free = Last->Next;
-      Last->Next = GLocalFree;
-      GLocalFree = First;
-      GLocalCount += Taken;
+      Last->Next = LocalFree;
+      LocalFree = First;
+      GLocalCount[Kind] += Taken;
       return;
     }
   }
-  char* Chunk = static_cast<char*>(::operator new(BlockSize* kBlocksPerChunk));
+  char* Chunk = static_cast<char*>(::operator new(BlockSize* BlocksPerChunk));
   {
     std::lock_guard<std::mutex> Lock(Pool.Lock);
     Pool.Chunks.push_back(Chunk);
   }
-  for (std::size_t I = kBlocksPerChunk; I-- > 0;) {
+  for (std::size_t I = BlocksPerChunk; I-- > 0;) {
     auto* Block = reinterpret_cast<TFreeBlock*>(Chunk + I * BlockSize);
-    Block->Next = GLocalFree;
-    GLocalFree = Block;
+    Block->Next = LocalFree;
+    LocalFree = Block;
   }
-  GLocalCount += kBlocksPerChunk;
+  GLocalCount[Kind] += BlocksPerChunk;
 }
 
 } // namespace
 
-void* AllocatePathBlock(std::size_t BlockSize) {
-  // A point made while the thread is ending: a plain block, later freed into a list.
+void* AllocatePooledBlock(TPooledKind Kind, std::size_t BlockSize) {
+  // An object made while the thread is ending: a plain block, later freed into a list.
   if (GLocalClosed) return ::operator new(BlockSize);
-  if (GLocalFree == nullptr) Refill(BlockSize);
-  TFreeBlock* Block = GLocalFree;
-  GLocalFree = Block->Next;
-  --GLocalCount;
+  if (GLocalFree[Kind] == nullptr) Refill(Kind, BlockSize);
+  TFreeBlock* Block = GLocalFree[Kind];
+  GLocalFree[Kind] = Block->Next;
+  --GLocalCount[Kind];
   return Block;
 }
 
-void FreePathBlock(void* Block) noexcept {
+void FreePooledBlock(TPooledKind Kind, void* Block) noexcept {
   auto* Freed = static_cast<TFreeBlock*>(Block);
   if (GLocalClosed) {
-    // The thread is ending: its list is gone, the block goes straight to the shared one.
-    GiveToShared(Freed, Freed);
+    // The thread is ending: its lists are gone, the block goes straight to the shared one.
+    GiveToShared(Kind, Freed, Freed);
     return;
   }
-  Freed->Next = GLocalFree;
-  GLocalFree = Freed;
-  if (++GLocalCount <= 2 * kLocalLimit) return;
+  Freed->Next = GLocalFree[Kind];
+  GLocalFree[Kind] = Freed;
+  const std::size_t Limit = kLocalLimit[Kind];
+  if (++GLocalCount[Kind] <= 2 * Limit) return;
   // Too many idle blocks on this thread: the surplus goes to the shared list.
-  TFreeBlock* Last = GLocalFree;
-  for (std::size_t I = 1; I < kLocalLimit; ++I)
+  TFreeBlock* Last = GLocalFree[Kind];
+  for (std::size_t I = 1; I < Limit; ++I)
     Last = Last->Next;
-  TFreeBlock* First = GLocalFree;
-  GLocalFree = Last->Next;
-  GLocalCount -= kLocalLimit;
-  GiveToShared(First, Last);
+  TFreeBlock* First = GLocalFree[Kind];
+  GLocalFree[Kind] = Last->Next;
+  GLocalCount[Kind] -= Limit;
+  GiveToShared(Kind, First, Last);
 }
 
 #ifdef ORVISTA_POOL_DISABLED
@@ -145,12 +143,12 @@ void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
 #else
 void* TPathItem::operator new(std::size_t Size) {
   if (Size != sizeof(TPathItem)) return ::operator new(Size); // a derived class
-  return AllocatePathBlock(Size);
+  return AllocatePooledBlock(pkPathItem, Size);
 }
 void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
   if (Block == nullptr) return;
   if (Size != sizeof(TPathItem)) return ::operator delete(Block);
-  FreePathBlock(Block);
+  FreePooledBlock(pkPathItem, Block);
 }
 #endif
 

@@ -1,17 +1,43 @@
 // A step of a leg and its reading from the answer.
+#include <typeinfo>
+
 #include "orvista/IWOrvistaBase.h"
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/IWOrvistaDirections.h"
+#include "overlays/polylines/PathItemPool.h"
 #include "services/directions/DirectionsReading.h"
 
 namespace orvista {
 
 namespace {
 TLeg* LegOf(TCollection* Collection) {
+  // The steps of a leg make their own items: known without a search of the classes.
+  if (Collection != nullptr && typeid(*Collection) == typeid(TSteps))
+    return static_cast<TSteps*>(Collection)->Leg();
   auto* Steps = dynamic_cast<TSteps*>(Collection);
   return Steps != nullptr ? Steps->Leg() : nullptr;
 }
 } // namespace
+
+#ifdef ORVISTA_POOL_DISABLED
+void* TStep::operator new(std::size_t Size) {
+  return ::operator new(Size);
+}
+void TStep::operator delete(void* Block, std::size_t Size) noexcept {
+  (void)Size;
+  ::operator delete(Block);
+}
+#else
+void* TStep::operator new(std::size_t Size) {
+  if (Size != sizeof(TStep)) return ::operator new(Size); // a derived class
+  return AllocatePooledBlock(pkStep, Size);
+}
+void TStep::operator delete(void* Block, std::size_t Size) noexcept {
+  if (Block == nullptr) return;
+  if (Size != sizeof(TStep)) return ::operator delete(Block);
+  FreePooledBlock(pkStep, Block);
+}
+#endif
 
 TStep::TStep(TCollection* Collection)
     : TCollectionItem(Collection), FLeg(LegOf(Collection)),
