@@ -165,8 +165,8 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
     const size_t Left = Size - Pos;
     const unsigned char* Block = Text + Pos;
     if (Left < sizeof Tail) {
-      std::memset(Tail, 0xFF, sizeof Tail);
       std::memcpy(Tail, Block, Left);
+      std::memset(Tail + Left, 0xFF, sizeof Tail - Left);
       Block = Tail;
     }
     // The complete points whose numbers end within the 64 characters from Pos.

@@ -84,7 +84,9 @@ private:
 
   // A member's text as the general reader gives it: a string's content, the three
   // literals, nothing for a container. A number's literal text is not in the DOM.
-  static std::string_view Text(dom::element Element) {
+  // This and Coordinate are forced inline: left to itself the compiler calls them
+  // for each member, and the reading of a long answer takes about 7 % longer.
+  [[gnu::always_inline]] static std::string_view Text(dom::element Element) {
     switch (Element.type()) {
     case dom::element_type::STRING:
       return Element.get_string().value_unsafe();
@@ -119,7 +121,7 @@ private:
   // A coordinate as the general reader reads the number's text: simdjson rounds a
   // decimal text to the nearest double as from_chars does; zero (which may be a
   // "-0" or an underflow) and non-finite values go to the general reader.
-  static double Coordinate(dom::element Element) {
+  [[gnu::always_inline]] static double Coordinate(dom::element Element) {
     double Value = 0;
     switch (Element.type()) {
     case dom::element_type::DOUBLE:
