@@ -2,9 +2,18 @@
 // other until an item is asked for.
 #include <typeinfo>
 
+#include "foundation/ObjectPool.h"
 #include "orvista/IWOrvistaPolylines.h"
 
 namespace orvista {
+
+// Points are made and freed by the thousand: their blocks come from a pool.
+void* TPathItem::operator new(std::size_t Size) {
+  return NewPooledObject(pkPathItem, sizeof(TPathItem), Size);
+}
+void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
+  DeletePooledObject(pkPathItem, sizeof(TPathItem), Block, Size);
+}
 
 void TPathItem::Assign(const TPersistent* Source) {
   if (auto* Other = dynamic_cast<const TPathItem*>(Source)) {

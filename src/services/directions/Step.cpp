@@ -1,10 +1,10 @@
 // A step of a leg and its reading from the answer.
 #include <typeinfo>
 
+#include "foundation/ObjectPool.h"
 #include "orvista/IWOrvistaBase.h"
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/IWOrvistaDirections.h"
-#include "overlays/polylines/PathItemPool.h"
 #include "services/directions/DirectionsReading.h"
 
 namespace orvista {
@@ -19,25 +19,13 @@ TLeg* LegOf(TCollection* Collection) {
 }
 } // namespace
 
-#ifdef ORVISTA_POOL_DISABLED
+// A long answer has thousands of steps: their blocks come from a pool, as points' do.
 void* TStep::operator new(std::size_t Size) {
-  return ::operator new(Size);
+  return NewPooledObject(pkStep, sizeof(TStep), Size);
 }
 void TStep::operator delete(void* Block, std::size_t Size) noexcept {
-  (void)Size;
-  ::operator delete(Block);
+  DeletePooledObject(pkStep, sizeof(TStep), Block, Size);
 }
-#else
-void* TStep::operator new(std::size_t Size) {
-  if (Size != sizeof(TStep)) return ::operator new(Size); // a derived class
-  return AllocatePooledBlock(pkStep, Size);
-}
-void TStep::operator delete(void* Block, std::size_t Size) noexcept {
-  if (Block == nullptr) return;
-  if (Size != sizeof(TStep)) return ::operator delete(Block);
-  FreePooledBlock(pkStep, Block);
-}
-#endif
 
 TStep::TStep(TCollection* Collection)
     : TCollectionItem(Collection), FLeg(LegOf(Collection)),

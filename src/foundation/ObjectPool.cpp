@@ -1,10 +1,8 @@
-#include "overlays/polylines/PathItemPool.h"
+#include "foundation/ObjectPool.h"
 
 #include <mutex>
 #include <new>
 #include <vector>
-
-#include "orvista/IWOrvistaPolylines.h"
 
 namespace orvista {
 
@@ -130,26 +128,5 @@ void FreePooledBlock(TPooledKind Kind, void* Block) noexcept {
   GLocalCount[Kind] -= Limit;
   GiveToShared(Kind, First, Last);
 }
-
-#ifdef ORVISTA_POOL_DISABLED
-// Under AddressSanitizer every point is its own allocation, so that misuse is caught.
-void* TPathItem::operator new(std::size_t Size) {
-  return ::operator new(Size);
-}
-void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
-  (void)Size;
-  ::operator delete(Block);
-}
-#else
-void* TPathItem::operator new(std::size_t Size) {
-  if (Size != sizeof(TPathItem)) return ::operator new(Size); // a derived class
-  return AllocatePooledBlock(pkPathItem, Size);
-}
-void TPathItem::operator delete(void* Block, std::size_t Size) noexcept {
-  if (Block == nullptr) return;
-  if (Size != sizeof(TPathItem)) return ::operator delete(Block);
-  FreePooledBlock(pkPathItem, Block);
-}
-#endif
 
 } // namespace orvista
