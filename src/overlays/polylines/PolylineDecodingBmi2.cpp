@@ -107,12 +107,26 @@ ORVISTA_BMI2_CODE inline void WritePoints(const uint32_t* Numbers, size_t Count,
     Sums = WriteFourPoints(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Numbers + 2 * I)),
                            Sums, Out + I);
   if (I == Count) return;
-  // The last one to three points, through copies padded with zeros.
-  alignas(32) uint32_t Rest[8] = {};
-  std::memcpy(Rest, Numbers + 2 * I, (Count - I) * 2 * sizeof(uint32_t));
+  // The last one to three points: a masked load reads only their numbers (the other
+  // lanes are zeros), and copies of constant sizes write them out.
+  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i Mask =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(2 * (Count - I))), Lanes);
   TPolylinePoint Last[4];
-  WriteFourPoints(_mm256_load_si256(reinterpret_cast<const __m256i*>(Rest)), Sums, Last);
-  std::memcpy(static_cast<void*>(Out + I), Last, (Count - I) * sizeof(TPolylinePoint));
+  WriteFourPoints(_mm256_maskload_epi32(reinterpret_cast<const int*>(Numbers + 2 * I), Mask), Sums,
+                  Last);
+  auto* Rest = static_cast<void*>(Out + I);
+  switch (Count - I) {
+  case 1:
+    std::memcpy(Rest, Last, sizeof(TPolylinePoint));
+    break;
+  case 2:
+    std::memcpy(Rest, Last, 2 * sizeof(TPolylinePoint));
+    break;
+  default:
+    std::memcpy(Rest, Last, 3 * sizeof(TPolylinePoint));
+    break;
+  }
 }
 
 } // namespace
@@ -158,16 +172,28 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
     Numbers = GNumbers.get();
   }
   size_t Pos = 0, Count = 0;
-  // The last characters are read from a copy padded with bytes that end no number,
-  // so that every word read of a block stays within memory that may be read.
-  unsigned char Tail[64 + 8];
+  // The last kReach characters are read from a copy padded with bytes that end no
+  // number, so that every word read of a block stays within memory that may be read.
+  // The copy is made once: Tail[K] is the text's character TailOrigin + K. A text of
+  // at least kReach characters has its last kReach copied at a constant size.
+  constexpr size_t kReach = 64 + 8;
+  unsigned char Tail[2 * kReach];
+  size_t TailOrigin = 0;
+  bool TailMade = false;
   while (Pos < Size) {
-    const size_t Left = Size - Pos;
     const unsigned char* Block = Text + Pos;
-    if (Left < sizeof Tail) {
-      std::memcpy(Tail, Block, Left);
-      std::memset(Tail + Left, 0xFF, sizeof Tail - Left);
-      Block = Tail;
+    if (Size - Pos < kReach) {
+      if (!TailMade) {
+        std::memset(Tail, 0xFF, sizeof Tail);
+        if (Size >= kReach) {
+          TailOrigin = Size - kReach;
+          std::memcpy(Tail, Text + TailOrigin, kReach);
+        } else {
+          std::memcpy(Tail, Text, Size);
+        }
+        TailMade = true;
+      }
+      Block = Tail + (Pos - TailOrigin);
     }
     // The complete points whose numbers end within the 64 characters from Pos.
     uint64_t Ends = BlockEnds(Block);
