@@ -21,10 +21,6 @@ namespace polylines {
 
 namespace {
 
-constexpr uint64_t kBytes(uint8_t B) {
-  return 0x0101010101010101ull * B;
-}
-
 // High bit of each byte below 95: the characters that end a number.
 inline uint64_t NumberEnds(uint64_t Word) {
   // Exact for every byte: the sum of one byte cannot carry into the next.
@@ -44,13 +40,6 @@ inline uint64_t PackAllGroups(uint64_t Word) {
 // slow path's shifts do (an eighth is dropped there too).
 inline uint32_t PackGroups(uint64_t Word, int Length) {
   return static_cast<uint32_t>(PackAllGroups(Word) & ((uint64_t{1} << (5 * Length)) - 1));
-}
-
-inline uint64_t LoadWord(const unsigned char* At) {
-  uint64_t Word;
-  std::memcpy(&Word, At, 8);
-  if constexpr (std::endian::native == std::endian::big) Word = __builtin_bswap64(Word);
-  return Word;
 }
 
 inline bool ReadNumber(const unsigned char* Text, size_t Size, size_t& Pos, int32_t& Delta) {
@@ -202,34 +191,33 @@ bool UseBmi2() {
   return Fast;
 }
 
+// The points of Encoded, written where Room makes space for them, by the decoder
+// this machine runs fastest. Room may be asked for more points than are written.
+size_t Decode(std::string_view Encoded, polylines::TPointRoom Room, void* Target) {
+  if (UseBmi2()) return polylines::DecodeBmi2(Encoded, Room, Target);
+  return polylines::DecodeWordwise(Encoded,
+                                   Room(Target, polylines::CountNumberEndsWordwise(Encoded) / 2));
+}
+
 } // namespace
 
 size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points) {
   const size_t Start = Points.size();
-  if (UseBmi2()) {
-    auto Room = [](void* Target, size_t Count) {
-      auto& Into = *static_cast<std::vector<TPolylinePoint>*>(Target);
-      Into.resize(Into.size() + Count);
-      return Into.data() + Into.size() - Count;
-    };
-    return polylines::DecodeBmi2(Encoded, Room, &Points);
-  }
-  Points.resize(Start + polylines::CountNumberEndsWordwise(Encoded) / 2);
-  const size_t Count = polylines::DecodeWordwise(Encoded, Points.data() + Start);
+  auto Room = [](void* Target, size_t Count) {
+    auto& Into = *static_cast<std::vector<TPolylinePoint>*>(Target);
+    Into.resize(Into.size() + Count);
+    return Into.data() + Into.size() - Count;
+  };
+  const size_t Count = Decode(Encoded, Room, &Points);
   Points.resize(Start + Count);
   return Count;
 }
 
 void TPolyline::DecodeValues(std::string_view s) {
-  if (UseBmi2()) {
-    auto Room = [](void* Target, size_t Count) {
-      return static_cast<TPath*>(Target)->ReservePoints(Count);
-    };
-    FPath.CommitPoints(polylines::DecodeBmi2(s, Room, &FPath));
-    return;
-  }
-  TPolylinePoint* Out = FPath.ReservePoints(polylines::CountNumberEndsWordwise(s) / 2);
-  FPath.CommitPoints(polylines::DecodeWordwise(s, Out));
+  auto Room = [](void* Target, size_t Count) {
+    return static_cast<TPath*>(Target)->ReservePoints(Count);
+  };
+  FPath.CommitPoints(Decode(s, Room, &FPath));
 }
 
 } // namespace orvista

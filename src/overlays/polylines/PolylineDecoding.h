@@ -4,8 +4,10 @@
 // use whichever the machine runs fastest.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "orvista/IWOrvistaPolylines.h"
@@ -29,6 +31,18 @@ inline bool ReadNumberSlowly(const unsigned char* Text, size_t Size, size_t& Pos
     }
   } while (C >= 32 && Pos < Size);
   return C < 32;
+}
+
+constexpr uint64_t kBytes(uint8_t B) {
+  return 0x0101010101010101ull * B;
+}
+
+// Eight characters as a little-endian word.
+inline uint64_t LoadWord(const unsigned char* At) {
+  uint64_t Word;
+  std::memcpy(&Word, At, 8);
+  if constexpr (std::endian::native == std::endian::big) Word = __builtin_bswap64(Word);
+  return Word;
 }
 
 inline int32_t ZigZag(uint32_t Result) {

@@ -26,16 +26,6 @@ namespace orvista::polylines {
 
 namespace {
 
-constexpr uint64_t kBytes(uint8_t B) {
-  return 0x0101010101010101ull * B;
-}
-
-ORVISTA_BMI2_CODE inline uint64_t LoadWord(const unsigned char* At) {
-  uint64_t Word;
-  std::memcpy(&Word, At, 8);
-  return Word;
-}
-
 // Bit I set when character I of the 64 at Text ends a number (is below 95).
 ORVISTA_BMI2_CODE inline uint64_t BlockEnds(const unsigned char* Text) {
   const __m256i Last = _mm256_set1_epi8(94);
