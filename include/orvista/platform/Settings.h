@@ -68,7 +68,7 @@ struct TSettings {
   std::string TlsCertificateFile; // ORVISTA_TLS_CERT_FILE
   std::string TlsKeyFile;         // ORVISTA_TLS_KEY_FILE
   uint16_t HostPort = 8080;       // ORVISTA_HOST_PORT
-  unsigned HostThreads = 0;       // ORVISTA_HOST_THREADS: network loops; 0 = one per core
+  unsigned HostThreads = 0;       // ORVISTA_HOST_THREADS: network loops; 0 = one per 4 cores
   // Threads that run session work (renders, callbacks, handlers and the web-service
   // requests they make); 0 = twice the cores, at least 8.
   unsigned WorkerThreads = 0;         // ORVISTA_WORKER_THREADS

@@ -162,25 +162,24 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error
     return Close();
   if (AError) return WriteRefusal(http::status::bad_request, "malformed request");
 
-  THttpRequest Request = FParser->release();
+  FRequest = FParser->release();
   if (FShared.Stopping) {
     auto Response = std::make_shared<THttpResponse>(TRequestRouter::TextResponse(
-        Request, http::status::service_unavailable, "the server is stopping"));
+        FRequest, http::status::service_unavailable, "the server is stopping"));
     Response->keep_alive(false);
     return Write(std::move(Response), true, false);
   }
-  bool KeepAlive = Request.keep_alive();
   FHandling = true;
   ++FShared.InFlight;
-  FShared.Router.Route(std::move(Request), FPeer,
-                       [Self = this->shared_from_this(), KeepAlive](THttpResponse&& Response) {
-                         Self->Answer(std::move(Response), KeepAlive);
-                       });
+  FShared.Router.Route(
+      FRequest, FPeer,
+      TRespond(this->shared_from_this(), [](void* Taker, THttpResponse&& Response) {
+        static_cast<TBasicHttpConnection*>(Taker)->Answer(std::move(Response));
+      }));
 }
 
-template <class TStream>
-void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse, bool AKeepAlive) {
-  bool CloseAfter = !AKeepAlive || !AResponse.keep_alive() || FShared.Stopping;
+template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse) {
+  bool CloseAfter = !FRequest.keep_alive() || !AResponse.keep_alive() || FShared.Stopping;
   // While a request is handled the loop leaves the stream alone (the idle timer
   // only reads the atomics), so the thread with the answer may send it itself:
   // no hand-back to the loop, which is woken only by the network.

@@ -76,7 +76,7 @@ private:
   bool CheckFraming();
   // Takes a request's answer on the thread that made it: the loop for what it
   // answers itself, a worker for session work.
-  void Answer(THttpResponse&& AResponse, bool AKeepAlive);
+  void Answer(THttpResponse&& AResponse);
   // Plain TCP only: sends the whole answer at once without blocking, and on
   // success arms the next read. False when the socket took nothing (it is full,
   // or failed): the loop then writes the answer as usual.
@@ -101,6 +101,9 @@ private:
   TPeer FPeer;
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
+  // The request being answered, kept until the next one is read: it is freed on
+  // this connection's loop, which allocated it.
+  THttpRequest FRequest;
   TConnectionShared& FShared;
 };
 

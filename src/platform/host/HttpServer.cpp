@@ -46,12 +46,24 @@ unsigned Cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A loop only reads and parses requests (the workers send most answers), which
+// is a small part of a request's cost: one loop keeps four cores of workers busy.
+// More loops would only compete with the workers for the cores, and a loop that
+// waits for a core holds up every connection it serves.
 unsigned LoopCount(const TSettings& Settings) {
-  return Settings.HostThreads != 0 ? Settings.HostThreads : Cores();
+  return Settings.HostThreads != 0 ? Settings.HostThreads : std::max(1u, Cores() / 4);
 }
 
 unsigned WorkerCount(const TSettings& Settings) {
   return Settings.WorkerThreads != 0 ? Settings.WorkerThreads : std::max(8u, 2 * Cores());
+}
+
+// The workers that run at once: the cores the loops leave (half the cores at
+// least, however many loops were asked for). The other workers stand in for
+// those whose handlers wait on something.
+unsigned ActiveWorkerCount(const TSettings& Settings) {
+  unsigned Loops = std::min(LoopCount(Settings), Cores());
+  return std::max({1u, Cores() - Loops, Cores() / 2});
 }
 
 // Room for every connection within the descriptor limit, keeping some for the
@@ -145,7 +157,7 @@ struct TLoop {
 
 struct THttpServer::TImpl {
   TImpl(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
-      : Settings(std::move(ASettings)), Pool(WorkerCount(*Settings)),
+      : Settings(std::move(ASettings)), Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
                  std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
                  Pool),

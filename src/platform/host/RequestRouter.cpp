@@ -180,7 +180,7 @@ std::string TRequestRouter::SessionCookie(const std::string& ASessionId, bool AH
                                     : "HttpOnly; SameSite=Strict");
 }
 
-void TRequestRouter::Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond ARespond) {
+void TRequestRouter::Route(const THttpRequest& ARequest, const TPeer& APeer, TRespond ARespond) {
   std::string_view Path = PathOf(ToStd(ARequest.target()));
   http::verb Method = ARequest.method();
   if (!FOptions.BasePath.empty()) {
@@ -206,7 +206,7 @@ void TRequestRouter::Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond
     return ARespond(std::move(Response));
   }
   if (Path == "/" && Method == http::verb::get)
-    return ServePage(std::move(ARequest), APeer, std::move(ARespond));
+    return ServePage(ARequest, APeer, std::move(ARespond));
   if (Path == "/" && Method == http::verb::head) {
     // The headers of a page, without building one: a HEAD creates no session.
     THttpResponse Response(http::status::ok, ARequest.version());
@@ -216,9 +216,9 @@ void TRequestRouter::Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond
     return ARespond(std::move(Response));
   }
   if (Path == "/" && Method == http::verb::post)
-    return ServeSessionPost(std::move(ARequest), std::move(ARespond), false);
+    return ServeSessionPost(ARequest, std::move(ARespond), false);
   if (Path == "/callback" && Method == http::verb::post)
-    return ServeSessionPost(std::move(ARequest), std::move(ARespond), true);
+    return ServeSessionPost(ARequest, std::move(ARespond), true);
   if (Path == "/" || Path == "/callback" || !IsRead)
     return ARespond(TextResponse(ARequest, http::status::method_not_allowed, "method not allowed"));
   ServeFile(ARequest, Path, ARespond);
@@ -248,10 +248,11 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
   ARespond(std::move(Response));
 }
 
-void TRequestRouter::ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond) {
+void TRequestRouter::ServePage(const THttpRequest& ARequest, const TPeer& APeer,
+                               TRespond&& ARespond) {
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
-  auto Request = std::make_shared<THttpRequest>(std::move(ARequest));
+  const THttpRequest* Request = &ARequest; // kept by the connection until answered
   std::chrono::seconds IdleTime = FSessions.IdleTime();
   if (Session) {
     FSessions.MarkReturned(*Session);
@@ -287,7 +288,7 @@ void TRequestRouter::ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRes
   });
 }
 
-void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespond,
+void TRequestRouter::ServeSessionPost(const THttpRequest& ARequest, TRespond&& ARespond,
                                       bool AIsCallBack) {
   std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
@@ -296,15 +297,7 @@ void TRequestRouter::ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespo
   if (!IsFormEncoded(ARequest))
     return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
                                  "expected application/x-www-form-urlencoded"));
-  // The request and its answer's way back travel to the worker in one allocation.
-  struct TPost {
-    THttpRequest Request;
-    TRespond Respond;
-  };
-  auto Post = std::make_shared<TPost>(TPost{std::move(ARequest), std::move(ARespond)});
-  Session->Post([this, Session, Post, AIsCallBack] {
-    const THttpRequest* Request = &Post->Request;
-    const TRespond& Respond = Post->Respond;
+  Session->Post([this, Session, Request = &ARequest, Respond = std::move(ARespond), AIsCallBack] {
     // The fields are decoded here rather than on the loop, into the worker's own
     // list: its lines keep their storage from one request to the next.
     thread_local TStringList Params;

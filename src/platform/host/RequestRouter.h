@@ -2,10 +2,14 @@
 // static files at once and hands everything that runs a session's code (page
 // loads, callbacks, submits, creating a session) to the worker pool, one job at
 // a time per session. The response may thus arrive on another thread.
+//
+// The caller keeps the request until it receives the response, and the router
+// reads it only until then: so the request is freed on the loop that read it, and
+// a worker never frees what a loop allocated (which costs glibc's malloc a lock).
 #pragma once
 
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include <boost/beast/http.hpp>
@@ -19,7 +23,18 @@ namespace orvista::platform::host {
 using THttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using THttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 // Receives the response; may be called on another thread than the one routing.
-using TRespond = std::function<void(THttpResponse&&)>;
+// It keeps what takes the response (a connection) alive until then, and copies
+// share it: it travels inside a worker job without an allocation of its own.
+class TRespond {
+public:
+  using TTake = void (*)(void* ATaker, THttpResponse&& AResponse);
+  TRespond(std::shared_ptr<void> ATaker, TTake ATake) : FTaker(std::move(ATaker)), FTake(ATake) {}
+  void operator()(THttpResponse&& AResponse) const { FTake(FTaker.get(), std::move(AResponse)); }
+
+private:
+  std::shared_ptr<void> FTaker;
+  TTake FTake;
+};
 
 inline constexpr std::string_view SessionCookieName = "ovsid";
 
@@ -42,15 +57,15 @@ class TRequestRouter {
 public:
   TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool, TRouterOptions AOptions);
 
-  void Route(THttpRequest&& ARequest, const TPeer& APeer, TRespond ARespond);
+  void Route(const THttpRequest& ARequest, const TPeer& APeer, TRespond ARespond);
 
   // A short text/plain answer (errors and refusals).
   static THttpResponse TextResponse(const THttpRequest& ARequest,
                                     boost::beast::http::status AStatus, std::string_view AText);
 
 private:
-  void ServePage(THttpRequest&& ARequest, const TPeer& APeer, TRespond&& ARespond);
-  void ServeSessionPost(THttpRequest&& ARequest, TRespond&& ARespond, bool AIsCallBack);
+  void ServePage(const THttpRequest& ARequest, const TPeer& APeer, TRespond&& ARespond);
+  void ServeSessionPost(const THttpRequest& ARequest, TRespond&& ARespond, bool AIsCallBack);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
   bool FromTrustedProxy(const TPeer& APeer) const;
   std::string ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const;

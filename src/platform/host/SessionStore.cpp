@@ -25,7 +25,7 @@ TSession::TSession(std::string AId, const TIWFormFactory& AFormFactory, std::siz
     : FApplication(std::move(AId), AFormFactory, AMaxPages), FPool(APool),
       FLastUsed(std::chrono::steady_clock::now()) {}
 
-void TSession::Post(std::function<void()> AJob) {
+void TSession::Post(TWorkerJob AJob) {
   {
     std::lock_guard Lock(FMutex);
     FLastUsed = std::chrono::steady_clock::now();
@@ -37,7 +37,7 @@ void TSession::Post(std::function<void()> AJob) {
 }
 
 void TSession::RunNext() {
-  std::function<void()> Job;
+  TWorkerJob Job;
   {
     std::lock_guard Lock(FMutex);
     Job = std::move(FPending.front());

@@ -30,7 +30,7 @@ public:
   // Runs AJob on the worker pool once no other job of this session runs: the
   // session's jobs run one at a time, in arrival order, and each turn gives the
   // worker back, so that a session with many queued jobs holds one worker at most.
-  void Post(std::function<void()> AJob);
+  void Post(TWorkerJob AJob);
   bool IdleSince(std::chrono::steady_clock::time_point ALimit);
 
 private:
@@ -41,7 +41,7 @@ private:
   TWorkerPool& FPool;
   std::mutex FMutex;
   bool FScheduled = false; // a job of this session is queued on the pool or running
-  std::deque<std::function<void()>> FPending;
+  std::deque<TWorkerJob> FPending;
   std::chrono::steady_clock::time_point FLastUsed;
   // Set by the first request after the session's first page: until then the
   // session may be a page load that never comes back, the first to go at the limit.

@@ -19,8 +19,11 @@ int* FutexWord(std::atomic<int>& AWord) {
 }
 } // namespace
 
-TWorkerPool::TWorkerPool(unsigned AThreads) {
+TWorkerPool::TWorkerPool(unsigned AThreads, unsigned AActive,
+                         std::chrono::microseconds ABlockedAfter)
+    : FBlockedAfter(ABlockedAfter) {
   unsigned Count = AThreads == 0 ? 1 : AThreads;
+  FActive = AActive == 0 || AActive > Count ? Count : AActive;
   for (unsigned N = 0; N < Count; ++N)
     FParkings.push_back(std::make_unique<TParking>());
   FLooking = Count; // each starts awake, looking for work
@@ -29,21 +32,80 @@ TWorkerPool::TWorkerPool(unsigned AThreads) {
       pthread_setname_np(pthread_self(), "orvista-worker");
       Work(*P);
     });
+  if (FActive < Count)
+    FGuard = std::thread([this] {
+      pthread_setname_np(pthread_self(), "orvista-guard");
+      Guard();
+    });
 }
 
 TWorkerPool::~TWorkerPool() {
   Stop();
 }
 
-void TWorkerPool::Post(std::function<void()> AJob) {
+void TWorkerPool::Post(TWorkerJob AJob) {
   TParking* Sleeper = nullptr;
   {
     std::lock_guard Lock(FMutex);
     if (FStopping) return;
     FJobs.push_back(std::move(AJob));
-    Sleeper = ChooseSleeperLocked(); // a job waits for no one to come back from another
+    Sleeper = SleeperForQueuedLocked(); // a job waits for no one to come back from another
   }
   Wake(Sleeper);
+}
+
+TWorkerPool::TParking* TWorkerPool::SleeperForQueuedLocked() {
+  if (FSleepers.empty()) return nullptr; // every worker is busy: the first one done looks
+  if (FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) < FActive)
+    return ChooseSleeperLocked();
+  if (!FGuardWatching) {
+    FGuardWatching = true;
+    FGuardCondition.notify_one();
+  }
+  return nullptr;
+}
+
+std::size_t TWorkerPool::ActiveLocked(TClock::time_point ANow,
+                                      TClock::time_point* AEarliest) const {
+  std::size_t Active = FLooking;
+  for (const auto& Parking : FParkings) {
+    if (!Parking->Running || ANow - Parking->Started >= FBlockedAfter) continue;
+    ++Active;
+    if (AEarliest != nullptr && Parking->Started < *AEarliest) *AEarliest = Parking->Started;
+  }
+  return Active;
+}
+
+void TWorkerPool::Guard() {
+  std::unique_lock Lock(FMutex);
+  while (!FStopping) {
+    if (!FGuardWatching) {
+      FGuardCondition.wait(Lock);
+      continue;
+    }
+    if (FJobs.empty() && FRunning == 0) {
+      // Idle: the next job that meets the limit calls again. Until then the guard
+      // keeps watching, even while the queue is empty for a moment, so that a
+      // busy pool does not wake it for each job.
+      FGuardWatching = false;
+      continue;
+    }
+    TClock::time_point Now = TClock::now();
+    TClock::time_point Earliest = TClock::time_point::max();
+    std::size_t Active = ActiveLocked(Now, &Earliest);
+    if (!FJobs.empty() && !FSleepers.empty() && Active < FActive) {
+      TParking* Sleeper = ChooseSleeperLocked(); // a job ran long enough to count as blocked
+      Lock.unlock();
+      Wake(Sleeper);
+      Lock.lock();
+      continue;
+    }
+    // Look again when the oldest running job would count as blocked (or soon, when
+    // only workers on their way to the queue fill the limit).
+    FGuardCondition.wait_until(Lock, Earliest == TClock::time_point::max()
+                                         ? Now + FBlockedAfter
+                                         : Earliest + FBlockedAfter);
+  }
 }
 
 TWorkerPool::TParking* TWorkerPool::ChooseSleeperLocked() {
@@ -74,18 +136,24 @@ void TWorkerPool::Stop() {
     FStopping = true;
     while (TParking* Sleeper = ChooseSleeperLocked())
       Sleepers.push_back(Sleeper);
+    FGuardCondition.notify_one();
   }
   for (TParking* Sleeper : Sleepers)
     Wake(Sleeper);
+  if (FGuard.joinable()) FGuard.join();
   for (std::thread& Thread : FThreads)
     if (Thread.joinable()) Thread.join();
   FThreads.clear();
 }
 
 bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
-                          std::function<void()>& AJob) {
+                          TWorkerJob& AJob) {
   for (;;) {
-    if (!FJobs.empty()) {
+    // Past the limit (a job that counted as blocked came back, say) this worker
+    // sleeps and leaves the queue to the others.
+    bool MayRun =
+        FStopping || FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) <= FActive;
+    if (!FJobs.empty() && MayRun) {
       AJob = std::move(FJobs.front());
       FJobs.pop_front();
       --FLooking;
@@ -94,6 +162,10 @@ bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParkin
     if (FStopping) {
       --FLooking;
       return false;
+    }
+    if (!FJobs.empty() && !FGuardWatching) {
+      FGuardWatching = true; // the jobs left wait for the limit
+      FGuardCondition.notify_one();
     }
     --FLooking;
     AParking.Woken.store(0, std::memory_order_relaxed);
@@ -108,13 +180,15 @@ bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParkin
 void TWorkerPool::Work(TParking& AParking) {
   std::unique_lock Lock(FMutex);
   for (;;) {
-    std::function<void()> Job;
+    TWorkerJob Job;
     if (!TakeJob(Lock, AParking, Job)) return;
     ++FRunning;
+    AParking.Running = true;
+    AParking.Started = TClock::now();
     // More jobs wait (posted while every worker was busy) and nobody else looks:
-    // the next worker comes now, so that a job that blocks does not hold up the
-    // ones behind it.
-    TParking* Next = !FJobs.empty() && FLooking == 0 ? ChooseSleeperLocked() : nullptr;
+    // the next worker comes now, if the limit lets it, so that a job that blocks
+    // does not hold up the ones behind it.
+    TParking* Next = !FJobs.empty() && FLooking == 0 ? SleeperForQueuedLocked() : nullptr;
     Lock.unlock();
     Wake(Next);
     try {
@@ -128,6 +202,7 @@ void TWorkerPool::Work(TParking& AParking) {
     Job = nullptr; // what it captured goes before the pool counts it done
     Lock.lock();
     --FRunning;
+    AParking.Running = false;
     ++FLooking;
     if (FJobs.empty() && FRunning == 0) FIdle.notify_all();
   }

@@ -8,11 +8,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/host/WorkerJob.h"
 
 namespace orvista::platform::host {
 
@@ -24,16 +25,28 @@ namespace orvista::platform::host {
 // every waiter of a shared condition contending for the lock. A worker that
 // takes a job while more wait and nobody else looks wakes the next one, so a
 // queued job always has a worker on its way, however many are blocked in handlers.
+//
+// Of the threads, at most AActive run jobs at once (the cores the network loops
+// leave): more would only take turns on the cores, and a loop woken by the network
+// would wait behind them. A job that has run for longer than ABlockedAfter is
+// taken to be waiting (on a web service, say) and counts no more, so a queued job
+// gets another worker within that time however many handlers block; a guard
+// thread watches for that while jobs wait.
 class TWorkerPool {
 public:
-  explicit TWorkerPool(unsigned AThreads);
+  using TClock = std::chrono::steady_clock;
+  static constexpr std::chrono::microseconds DefaultBlockedAfter{2000};
+
+  // AActive 0: as many as there are threads.
+  explicit TWorkerPool(unsigned AThreads, unsigned AActive = 0,
+                       std::chrono::microseconds ABlockedAfter = DefaultBlockedAfter);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
   // Queues a job; jobs start in the order posted. A job that throws is logged
   // and the worker goes on. Jobs posted after Stop are dropped.
-  void Post(std::function<void()> AJob);
+  void Post(TWorkerJob AJob);
   // Waits until no job is queued or running, at most ATimeout; true when idle.
   bool WaitIdle(std::chrono::milliseconds ATimeout);
   // Ends the threads once the jobs already queued have run. Idempotent.
@@ -44,27 +57,41 @@ private:
   // A sleeping worker's own wake-up flag: waking it wakes no one else.
   struct TParking {
     std::atomic<int> Woken{0}; // also the futex word: a sleeper waits while it reads 0
+    bool Running = false;      // under the lock, as is when its job started
+    TClock::time_point Started{};
   };
 
   void Work(TParking& AParking);
   // Takes the next job, sleeping until one comes; false once stopping with none
   // left. Called and returns with the lock held.
-  bool TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
-               std::function<void()>& AJob);
+  bool TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking, TWorkerJob& AJob);
   // Chooses a sleeping worker to look for work, if one sleeps, and counts it as
   // looking. Under the lock; the caller wakes it (Wake) once the lock is released.
   TParking* ChooseSleeperLocked();
+  // A sleeper for a job that no awake worker will take, if the limit lets one
+  // start now; otherwise the guard is told to watch. Under the lock.
+  TParking* SleeperForQueuedLocked();
+  // The workers that count against the limit at ANow: those looking for work and
+  // those whose job has not yet run for ABlockedAfter. AEarliest: when the oldest
+  // of those jobs started, if there is one.
+  std::size_t ActiveLocked(TClock::time_point ANow, TClock::time_point* AEarliest) const;
+  void Guard();
   static void Wake(TParking* AParking);
 
   std::mutex FMutex;
   std::condition_variable FIdle;
-  std::deque<std::function<void()>> FJobs;
+  std::deque<TWorkerJob> FJobs;
   std::vector<TParking*> FSleepers; // the most recent sleeper is woken first
   std::size_t FLooking = 0;         // awake workers running no job
   std::size_t FRunning = 0;
   bool FStopping = false;
+  std::size_t FActive;
+  std::chrono::microseconds FBlockedAfter;
+  bool FGuardWatching = false; // jobs wait for the limit: the guard looks for blocked ones
+  std::condition_variable FGuardCondition;
   std::vector<std::unique_ptr<TParking>> FParkings;
   std::vector<std::thread> FThreads;
+  std::thread FGuard;
 };
 
 } // namespace orvista::platform::host
