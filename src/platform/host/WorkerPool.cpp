@@ -56,13 +56,19 @@ void TWorkerPool::Post(TWorkerJob AJob) {
 
 TWorkerPool::TParking* TWorkerPool::SleeperForQueuedLocked() {
   if (FSleepers.empty()) return nullptr; // every worker is busy: the first one done looks
-  if (FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) < FActive)
-    return ChooseSleeperLocked();
-  if (!FGuardWatching) {
-    FGuardWatching = true;
-    FGuardCondition.notify_one();
-  }
+  if (WithinLimitLocked(1)) return ChooseSleeperLocked();
+  WatchLocked();
   return nullptr;
+}
+
+bool TWorkerPool::WithinLimitLocked(std::size_t AMore) const {
+  return FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) + AMore <= FActive;
+}
+
+void TWorkerPool::WatchLocked() {
+  if (FGuardWatching) return;
+  FGuardWatching = true;
+  FGuardCondition.notify_one();
 }
 
 std::size_t TWorkerPool::ActiveLocked(TClock::time_point ANow,
@@ -149,11 +155,10 @@ void TWorkerPool::Stop() {
 bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking,
                           TWorkerJob& AJob) {
   for (;;) {
-    // Past the limit (a job that counted as blocked came back, say) this worker
-    // sleeps and leaves the queue to the others.
-    bool MayRun =
-        FStopping || FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) <= FActive;
-    if (!FJobs.empty() && MayRun) {
+    // Past the limit (a job that counted as blocked came back, say) this worker,
+    // counted among the looking, sleeps and leaves the queue to the others.
+    bool HeldBack = !FJobs.empty() && !FStopping && !WithinLimitLocked(0);
+    if (!FJobs.empty() && !HeldBack) {
       AJob = std::move(FJobs.front());
       FJobs.pop_front();
       --FLooking;
@@ -163,10 +168,7 @@ bool TWorkerPool::TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParkin
       --FLooking;
       return false;
     }
-    if (!FJobs.empty() && !FGuardWatching) {
-      FGuardWatching = true; // the jobs left wait for the limit
-      FGuardCondition.notify_one();
-    }
+    if (HeldBack) WatchLocked(); // the jobs left wait for the limit
     --FLooking;
     AParking.Woken.store(0, std::memory_order_relaxed);
     FSleepers.push_back(&AParking);

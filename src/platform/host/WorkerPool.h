@@ -75,6 +75,10 @@ private:
   // those whose job has not yet run for ABlockedAfter. AEarliest: when the oldest
   // of those jobs started, if there is one.
   std::size_t ActiveLocked(TClock::time_point ANow, TClock::time_point* AEarliest) const;
+  // Whether AMore workers beside those counted now stay within the limit.
+  bool WithinLimitLocked(std::size_t AMore) const;
+  // Has the guard watch for jobs that count as blocked while jobs wait.
+  void WatchLocked();
   void Guard();
   static void Wake(TParking* AParking);
 

@@ -19,7 +19,8 @@ TLeg* LegOf(TCollection* Collection) {
 }
 } // namespace
 
-// A long answer has thousands of steps: their blocks come from a pool, as points' do.
+// Steps are made and freed by the hundred with each answer: their blocks come from a
+// pool, as points' do.
 void* TStep::operator new(std::size_t Size) {
   return NewPooledObject(pkStep, sizeof(TStep), Size);
 }
