@@ -10,13 +10,14 @@
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
 
+#include "platform/host/CoarseClock.h"
 #include "platform/text/AsciiText.h"
 
 namespace orvista::platform::host {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
-using Clock = std::chrono::steady_clock;
+using Clock = TCoarseClock; // idle times are counted in seconds
 
 using boost::asio::ip::tcp;
 namespace ssl = boost::asio::ssl;
@@ -103,10 +104,12 @@ template <class TStream> void TBasicHttpConnection<TStream>::ReadRequest() {
   FParser->header_limit(static_cast<std::uint32_t>(FShared.Limits.MaxHeaderBytes));
   FParser->body_limit(FShared.Limits.MaxBodyBytes);
   // The header first: its framing is checked before any byte of a body is read.
-  http::async_read_header(FStream, FBuffer, *FParser,
-                          [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
-                            Self->OnHeader(Error);
-                          });
+  http::async_read_header(
+      FStream, FBuffer, *FParser,
+      WithHandlerMemory(FHandlerMemory,
+                        [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
+                          Self->OnHeader(Error);
+                        }));
 }
 
 template <class TStream>
@@ -141,9 +144,10 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnHeader(beast::err
     if (!CheckFraming()) return;
     if (FParser->is_done()) return OnRead({});
     http::async_read(FStream, FBuffer, *FParser,
-                     [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
+                     WithHandlerMemory(FHandlerMemory, [Self = this->shared_from_this()](
+                                                           beast::error_code Error, std::size_t) {
                        Self->OnRead(Error);
-                     });
+                     }));
     return;
   }
   OnRead(AError);
@@ -257,14 +261,15 @@ void TBasicHttpConnection<TStream>::WriteRest(std::shared_ptr<std::string> ARest
     return;
   }
   boost::asio::const_buffer Buffer(ARest->data(), ARest->size());
-  boost::asio::async_write(FStream, Buffer,
-                           [Self = this->shared_from_this(),
-                            ARest = std::move(ARest)](beast::error_code Error, std::size_t) {
-                             Self->FLastActivity = Clock::now();
-                             --Self->FShared.InFlight;
-                             if (Error) return Self->Close();
-                             Self->ReadRequest();
-                           });
+  boost::asio::async_write(
+      FStream, Buffer,
+      WithHandlerMemory(FHandlerMemory, [Self = this->shared_from_this(), ARest = std::move(ARest)](
+                                            beast::error_code Error, std::size_t) {
+        Self->FLastActivity = Clock::now();
+        --Self->FShared.InFlight;
+        if (Error) return Self->Close();
+        Self->ReadRequest();
+      }));
 }
 
 template <class TStream>
@@ -276,14 +281,16 @@ void TBasicHttpConnection<TStream>::Write(std::shared_ptr<THttpResponse> ARespon
   }
   if (ACloseAfter) AResponse->keep_alive(false);
   THttpResponse& Message = *AResponse;
-  http::async_write(FStream, Message,
-                    [Self = this->shared_from_this(), AResponse = std::move(AResponse), ACloseAfter,
-                     AAnswersRequest](beast::error_code Error, std::size_t) {
-                      Self->FLastActivity = Clock::now();
-                      if (AAnswersRequest) --Self->FShared.InFlight;
-                      if (Error || ACloseAfter) return Self->Close();
-                      Self->ReadRequest();
-                    });
+  http::async_write(
+      FStream, Message,
+      WithHandlerMemory(FHandlerMemory,
+                        [Self = this->shared_from_this(), AResponse = std::move(AResponse),
+                         ACloseAfter, AAnswersRequest](beast::error_code Error, std::size_t) {
+                          Self->FLastActivity = Clock::now();
+                          if (AAnswersRequest) --Self->FShared.InFlight;
+                          if (Error || ACloseAfter) return Self->Close();
+                          Self->ReadRequest();
+                        }));
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Close() {

@@ -18,6 +18,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "platform/host/HandlerMemory.h"
 #include "platform/host/RequestRouter.h"
 
 namespace orvista::platform::host {
@@ -104,6 +105,8 @@ private:
   // The request being answered, kept until the next one is read: it is freed on
   // this connection's loop, which allocated it.
   THttpRequest FRequest;
+  // For the read or write in flight.
+  THandlerMemory FHandlerMemory;
   TConnectionShared& FShared;
 };
 

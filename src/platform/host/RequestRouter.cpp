@@ -118,7 +118,7 @@ std::string SessionCookieHeader(std::string_view AValue, std::string_view ABaseP
   return Cookie.append(AAttributes);
 }
 
-std::string SessionIdFromCookies(std::string_view ACookieHeader) {
+std::string_view SessionIdFromCookies(std::string_view ACookieHeader) {
   while (!ACookieHeader.empty()) {
     std::size_t End = ACookieHeader.find(';');
     std::string_view Pair = ACookieHeader.substr(0, End);
@@ -128,7 +128,7 @@ std::string SessionIdFromCookies(std::string_view ACookieHeader) {
       Pair.remove_prefix(1);
     if (Pair.size() > SessionCookieName.size() && Pair.starts_with(SessionCookieName) &&
         Pair[SessionCookieName.size()] == '=')
-      return std::string(Pair.substr(SessionCookieName.size() + 1));
+      return Pair.substr(SessionCookieName.size() + 1);
   }
   return {};
 }
@@ -250,7 +250,7 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
 
 void TRequestRouter::ServePage(const THttpRequest& ARequest, const TPeer& APeer,
                                TRespond&& ARespond) {
-  std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
+  std::string_view Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
   const THttpRequest* Request = &ARequest; // kept by the connection until answered
   std::chrono::seconds IdleTime = FSessions.IdleTime();
@@ -290,7 +290,7 @@ void TRequestRouter::ServePage(const THttpRequest& ARequest, const TPeer& APeer,
 
 void TRequestRouter::ServeSessionPost(const THttpRequest& ARequest, TRespond&& ARespond,
                                       bool AIsCallBack) {
-  std::string Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
+  std::string_view Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
   if (!Session)
     return ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty(), FOptions.BasePath));

@@ -87,7 +87,7 @@ private:
 std::string SessionCookieHeader(std::string_view AValue, std::string_view ABasePath,
                                 std::string_view AAttributes);
 
-// The session id that the request's Cookie header carries, or "".
-std::string SessionIdFromCookies(std::string_view ACookieHeader);
+// The session id that the request's Cookie header carries (a view into it), or "".
+std::string_view SessionIdFromCookies(std::string_view ACookieHeader);
 
 } // namespace orvista::platform::host

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/host/CoarseClock.h"
 #include "platform/host/SecureRandom.h"
 
 namespace orvista::platform::host {
@@ -23,12 +24,12 @@ private:
 TSession::TSession(std::string AId, const TIWFormFactory& AFormFactory, std::size_t AMaxPages,
                    TWorkerPool& APool)
     : FApplication(std::move(AId), AFormFactory, AMaxPages), FPool(APool),
-      FLastUsed(std::chrono::steady_clock::now()) {}
+      FLastUsed(TCoarseClock::now()) {}
 
 void TSession::Post(TWorkerJob AJob) {
   {
     std::lock_guard Lock(FMutex);
-    FLastUsed = std::chrono::steady_clock::now();
+    FLastUsed = TCoarseClock::now();
     FPending.push_back(std::move(AJob));
     if (FScheduled) return;
     FScheduled = true;
@@ -47,7 +48,7 @@ void TSession::RunNext() {
     bool More;
     {
       std::lock_guard Lock(FMutex);
-      FLastUsed = std::chrono::steady_clock::now();
+      FLastUsed = TCoarseClock::now();
       More = !FPending.empty();
       FScheduled = More;
     }
@@ -67,19 +68,18 @@ TSessionStore::TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessio
     : FFormFactory(std::move(AFormFactory)), FMaxSessions(AMaxSessions), FIdleTime(AIdleTime),
       FMaxPagesPerSession(AMaxPagesPerSession), FPool(APool) {}
 
-TSessionStore::TShard& TSessionStore::ShardOf(const std::string& AId) {
-  return FShards[std::hash<std::string>{}(AId) % ShardCount];
+TSessionStore::TShard& TSessionStore::ShardOf(std::string_view AId) {
+  return FShards[TIdHash{}(AId) % ShardCount];
 }
 
-std::shared_ptr<TSession> TSessionStore::Find(const std::string& AId) {
+std::shared_ptr<TSession> TSessionStore::Find(std::string_view AId) {
   std::shared_ptr<TSession> Expired; // destroyed after the lock is released
   {
     TShard& Shard = ShardOf(AId);
     std::lock_guard Lock(Shard.Mutex);
     auto Found = Shard.Sessions.find(AId);
     if (Found == Shard.Sessions.end()) return nullptr;
-    if (!Found->second->IdleSince(std::chrono::steady_clock::now() - FIdleTime))
-      return Found->second;
+    if (!Found->second->IdleSince(TCoarseClock::now() - FIdleTime)) return Found->second;
     Expired = std::move(Found->second);
     Shard.Sessions.erase(Found);
     --FCount;
@@ -156,7 +156,7 @@ std::shared_ptr<TSession> TSessionStore::Create() {
 }
 
 void TSessionStore::RemoveExpired() {
-  auto Limit = std::chrono::steady_clock::now() - FIdleTime;
+  auto Limit = TCoarseClock::now() - FIdleTime;
   for (TShard& Shard : FShards) {
     std::vector<std::shared_ptr<TSession>> Expired; // destroyed after the lock is released
     {
@@ -178,7 +178,7 @@ void TSessionStore::RemoveExpired() {
 
 void TSessionStore::Clear() {
   for (TShard& Shard : FShards) {
-    std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
+    decltype(Shard.Sessions) Sessions;
     {
       std::lock_guard Lock(Shard.Mutex);
       Sessions.swap(Shard.Sessions);

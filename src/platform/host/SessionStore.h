@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "orvista/platform/IWApplication.h"
@@ -58,7 +59,7 @@ public:
                 TWorkerPool& APool);
 
   // The live session of that id, or null (also for an expired one, which is removed).
-  std::shared_ptr<TSession> Find(const std::string& AId);
+  std::shared_ptr<TSession> Find(std::string_view AId);
   // A new session with a fresh random id. At the limit, the expired sessions go
   // first, then the least recently opened session that never came back after its
   // page; null when every session is a live, returning one. The form factory's
@@ -77,12 +78,19 @@ public:
 private:
   // Sessions are spread over shards with a lock each, so that a thread stalled
   // while holding one lock holds up only the lookups of that shard.
+  // Looked up by the id as the cookie carries it, without a copy.
+  struct TIdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view AId) const {
+      return std::hash<std::string_view>()(AId);
+    }
+  };
   struct TShard {
     std::mutex Mutex;
-    std::unordered_map<std::string, std::shared_ptr<TSession>> Sessions;
+    std::unordered_map<std::string, std::shared_ptr<TSession>, TIdHash, std::equal_to<>> Sessions;
   };
   static constexpr std::size_t ShardCount = 32;
-  TShard& ShardOf(const std::string& AId);
+  TShard& ShardOf(std::string_view AId);
   bool Remove(const std::shared_ptr<TSession>& ASession);
   bool EvictOneUnreturned();
   void ForgetUnreturned(TSession& ASession);

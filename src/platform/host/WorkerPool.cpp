@@ -62,7 +62,10 @@ TWorkerPool::TParking* TWorkerPool::SleeperForQueuedLocked() {
 }
 
 bool TWorkerPool::WithinLimitLocked(std::size_t AMore) const {
-  return FActive == FParkings.size() || ActiveLocked(TClock::now(), nullptr) + AMore <= FActive;
+  // The awake workers bound the active ones: only past the limit does it take the
+  // clock and a walk over the workers to find which of them count as blocked.
+  if (FActive == FParkings.size() || FLooking + FRunning + AMore <= FActive) return true;
+  return ActiveLocked(TClock::now(), nullptr) + AMore <= FActive;
 }
 
 void TWorkerPool::WatchLocked() {
