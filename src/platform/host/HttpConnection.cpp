@@ -28,8 +28,8 @@ constexpr std::chrono::seconds IdleTimeout{60};
 // Answers up to this size are sent by the thread that made them.
 constexpr std::size_t SendFromHereMaxBytes = 256 * 1024;
 
-template <class TStream> TStream MakeStream(tcp::socket&& Socket, ssl::context* Tls) {
-  if constexpr (std::is_same_v<TStream, tcp::socket>) {
+template <class TStream> TStream MakeStream(TLoopSocket&& Socket, ssl::context* Tls) {
+  if constexpr (std::is_same_v<TStream, TLoopSocket>) {
     (void)Tls;
     return std::move(Socket);
   } else {
@@ -40,7 +40,7 @@ template <class TStream> TStream MakeStream(tcp::socket&& Socket, ssl::context* 
 } // namespace
 
 template <class TStream>
-TBasicHttpConnection<TStream>::TBasicHttpConnection(tcp::socket&& ASocket,
+TBasicHttpConnection<TStream>::TBasicHttpConnection(TLoopSocket&& ASocket,
                                                     TConnectionShared& AShared, ssl::context* ATls)
     : FStream(MakeStream<TStream>(std::move(ASocket), ATls)), FIdleTimer(FStream.get_executor()),
       FShared(AShared) {
@@ -304,7 +304,7 @@ template <class TStream> void TBasicHttpConnection<TStream>::Close() {
   Socket().close(Ignored);
 }
 
-template class TBasicHttpConnection<tcp::socket>;
-template class TBasicHttpConnection<ssl::stream<tcp::socket>>;
+template class TBasicHttpConnection<TLoopSocket>;
+template class TBasicHttpConnection<ssl::stream<TLoopSocket>>;
 
 } // namespace orvista::platform::host

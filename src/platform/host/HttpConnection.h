@@ -11,10 +11,11 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include <boost/asio/basic_waitable_timer.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -27,6 +28,16 @@ struct TConnectionLimits {
   std::size_t MaxBodyBytes;
   std::size_t MaxHeaderBytes;
 };
+
+// A socket and timer bound to their loop's own executor type rather than the
+// type-erased one: each step of a composed read or write then calls the loop
+// directly instead of through a polymorphic executor.
+using TLoopSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+using TLoopTimer =
+    boost::asio::basic_waitable_timer<std::chrono::steady_clock,
+                                      boost::asio::wait_traits<std::chrono::steady_clock>,
+                                      boost::asio::io_context::executor_type>;
 
 // What a stopping server asks of each open connection.
 class TConnectionEnd {
@@ -61,15 +72,15 @@ class TBasicHttpConnection : public TConnectionEnd,
                              public std::enable_shared_from_this<TBasicHttpConnection<TStream>> {
 public:
   // ATls: the server's TLS context when TStream is a TLS stream (else unused).
-  TBasicHttpConnection(boost::asio::ip::tcp::socket&& ASocket, TConnectionShared& AShared,
+  TBasicHttpConnection(TLoopSocket&& ASocket, TConnectionShared& AShared,
                        boost::asio::ssl::context* ATls = nullptr);
   ~TBasicHttpConnection() override;
   void Start();
   void CloseWhenIdle() override;
 
 private:
-  static constexpr bool IsTls = !std::is_same_v<TStream, boost::asio::ip::tcp::socket>;
-  boost::asio::ip::tcp::socket& Socket() { return boost::beast::get_lowest_layer(FStream); }
+  static constexpr bool IsTls = !std::is_same_v<TStream, TLoopSocket>;
+  TLoopSocket& Socket() { return boost::beast::get_lowest_layer(FStream); }
   void ReadRequest();
   void OnHeader(boost::beast::error_code AError);
   void OnRead(boost::beast::error_code AError);
@@ -94,7 +105,7 @@ private:
   void Close();
 
   TStream FStream;
-  boost::asio::steady_timer FIdleTimer;
+  TLoopTimer FIdleTimer;
   // Both also read by the idle timer on the loop while a worker answers.
   std::atomic<std::chrono::steady_clock::time_point> FLastActivity;
   std::atomic<bool> FHandling{false};
@@ -110,8 +121,7 @@ private:
   TConnectionShared& FShared;
 };
 
-using THttpConnection = TBasicHttpConnection<boost::asio::ip::tcp::socket>;
-using THttpsConnection =
-    TBasicHttpConnection<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>>;
+using THttpConnection = TBasicHttpConnection<TLoopSocket>;
+using THttpsConnection = TBasicHttpConnection<boost::asio::ssl::stream<TLoopSocket>>;
 
 } // namespace orvista::platform::host

@@ -175,7 +175,9 @@ struct THttpServer::TImpl {
 
   void Accept(TLoop& Loop) {
     if (Shared.Open >= MaxConnections) return PauseAccepting(Loop, 20ms);
-    Loop.Acceptor.async_accept([this, &Loop](boost::system::error_code Error, tcp::socket Socket) {
+    // The socket comes bound to the loop's own executor type (see TLoopSocket).
+    Loop.Acceptor.async_accept(Loop.Context, [this, &Loop](boost::system::error_code Error,
+                                                           host::TLoopSocket Socket) {
       if (!Loop.Acceptor.is_open() || Error == asio::error::operation_aborted) return;
       if (Error == asio::error::no_descriptors || Error.value() == ENFILE ||
           Error == asio::error::no_buffer_space || Error == asio::error::no_memory) {
