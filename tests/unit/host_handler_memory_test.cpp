@@ -24,10 +24,13 @@ TEST(HandlerMemoryTest, OneTakerHasTheBlockAndOthersTheHeap) {
   EXPECT_NE(Large, Block);
   Memory.Deallocate(Nested);
   Memory.Deallocate(Large);
-  EXPECT_NE(Memory.Allocate(256), Block) << "freeing a heap block must not free the block";
+  void* StillHeap = Memory.Allocate(256);
+  EXPECT_NE(StillHeap, Block) << "freeing a heap block must not free the block";
+  Memory.Deallocate(StillHeap);
   Memory.Deallocate(Block);
-  EXPECT_EQ(Memory.Allocate(256), Block);
-  Memory.Deallocate(Block);
+  void* Again = Memory.Allocate(256);
+  EXPECT_EQ(Again, Block);
+  Memory.Deallocate(Again);
 }
 
 TEST(HandlerMemoryTest, AnOperationTakesTheBlockAndGivesItBackBeforeItsHandler) {
