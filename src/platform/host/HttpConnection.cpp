@@ -94,7 +94,11 @@ template <class TStream> void TBasicHttpConnection<TStream>::WatchIdle() {
   FIdleTimer.async_wait([Self = this->shared_from_this()](beast::error_code Error) {
     if (Error || Self->FClosed) return;
     if (Self->FHandling) Self->FLastActivity = Clock::now();
-    if (Clock::now() - Self->FLastActivity.load() >= IdleTimeout) return Self->Close();
+    // Compared on the timer's own clock, which has passed the deadline: the coarse
+    // one may lag it by a tick, and the timer would be armed again and again until
+    // it caught up.
+    if (std::chrono::steady_clock::now() - Self->FLastActivity.load() >= IdleTimeout)
+      return Self->Close();
     Self->WatchIdle();
   });
 }
