@@ -1,6 +1,7 @@
 // The monotonic clock at the kernel's tick (a few milliseconds): for the idle
-// times of connections, sessions and pages, counted in seconds, it is precise
-// enough, and it costs a fraction of the precise clock's reading on every request.
+// times of connections and sessions, counted in seconds, it is precise enough, and
+// it costs a fraction of the precise clock's reading on every request. (A page's
+// last use orders a session's tabs, which a tick's ties would not.)
 #pragma once
 
 #include <time.h>

@@ -56,10 +56,7 @@ public:
   void deallocate(T* APointer, std::size_t) noexcept { FMemory->Deallocate(APointer); }
 
   template <class U> bool operator==(const THandlerAllocator<U>& AOther) const noexcept {
-    return FMemory == AOther.FMemory;
-  }
-  template <class U> bool operator!=(const THandlerAllocator<U>& AOther) const noexcept {
-    return FMemory != AOther.FMemory;
+    return FMemory == AOther.FMemory; // and != from it
   }
 
 private:

@@ -11,11 +11,11 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include <boost/asio/basic_waitable_timer.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -33,11 +33,9 @@ struct TConnectionLimits {
 // type-erased one: each step of a composed read or write then calls the loop
 // directly instead of through a polymorphic executor.
 using TLoopSocket =
-    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+    boost::asio::ip::tcp::socket::rebind_executor<boost::asio::io_context::executor_type>::other;
 using TLoopTimer =
-    boost::asio::basic_waitable_timer<std::chrono::steady_clock,
-                                      boost::asio::wait_traits<std::chrono::steady_clock>,
-                                      boost::asio::io_context::executor_type>;
+    boost::asio::steady_timer::rebind_executor<boost::asio::io_context::executor_type>::other;
 
 // What a stopping server asks of each open connection.
 class TConnectionEnd {

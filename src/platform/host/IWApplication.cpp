@@ -12,6 +12,7 @@
 #include "platform/host/CallBackResponseWriter.h"
 #include "platform/host/PageWriter.h"
 #include "platform/host/SecureRandom.h"
+#include "platform/text/StringHash.h"
 
 namespace orvista::platform {
 
@@ -152,19 +153,12 @@ struct TIWApplication::TPage {
         Proc(AParams);
     }
   };
-  struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view AName) const {
-      return std::hash<std::string_view>()(AName);
-    }
-  };
-
   std::string Id = host::RandomHex128(); // names the page in a submit's redirect
   std::string Token;                     // empty until the page is rendered
   uint64_t Serial = NextSerial();
   uint64_t Registrations = 0;
   std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
-  std::unordered_map<std::string, TCallBack, TNameHash, std::equal_to<>> CallBacks;
+  std::unordered_map<std::string, TCallBack, TStringHash, std::equal_to<>> CallBacks;
   std::vector<TCallBackSet> CallBackSets; // in registration order: the last one wins
   std::unique_ptr<TIWForm> Form;          // destroyed before the callbacks (declared after them)
 

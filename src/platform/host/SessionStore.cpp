@@ -69,7 +69,7 @@ TSessionStore::TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessio
       FMaxPagesPerSession(AMaxPagesPerSession), FPool(APool) {}
 
 TSessionStore::TShard& TSessionStore::ShardOf(std::string_view AId) {
-  return FShards[TIdHash{}(AId) % ShardCount];
+  return FShards[TStringHash{}(AId) % ShardCount];
 }
 
 std::shared_ptr<TSession> TSessionStore::Find(std::string_view AId) {

@@ -18,6 +18,7 @@
 
 #include "orvista/platform/IWApplication.h"
 #include "platform/host/WorkerPool.h"
+#include "platform/text/StringHash.h"
 
 namespace orvista::platform::host {
 
@@ -78,16 +79,11 @@ public:
 private:
   // Sessions are spread over shards with a lock each, so that a thread stalled
   // while holding one lock holds up only the lookups of that shard.
-  // Looked up by the id as the cookie carries it, without a copy.
-  struct TIdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view AId) const {
-      return std::hash<std::string_view>()(AId);
-    }
-  };
   struct TShard {
     std::mutex Mutex;
-    std::unordered_map<std::string, std::shared_ptr<TSession>, TIdHash, std::equal_to<>> Sessions;
+    // Looked up by the id as the cookie carries it, without a copy.
+    std::unordered_map<std::string, std::shared_ptr<TSession>, TStringHash, std::equal_to<>>
+        Sessions;
   };
   static constexpr std::size_t ShardCount = 32;
   TShard& ShardOf(std::string_view AId);
