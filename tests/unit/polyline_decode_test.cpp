@@ -200,15 +200,17 @@ std::vector<TPolylinePoint> ReferenceDecode(std::string_view Text) {
 
 TEST(PolylineDecode, EveryTextDecodesAsCharacterByCharacter) {
   std::mt19937 Random(11);
-  // Texts of the format's alphabet with short and long numbers, and texts of any bytes.
-  std::uniform_int_distribution<int> Alphabet(63, 126), Any(0, 255), Length(0, 300);
-  std::bernoulli_distribution Ending(0.4);
+  // Texts of the format's alphabet with mostly short, mixed or mostly long numbers
+  // (every pattern of number ends in a window of characters), and texts of any bytes.
+  std::uniform_int_distribution<int> Group(0, 31), Any(0, 255), Length(0, 300);
+  std::bernoulli_distribution Endings[] = {std::bernoulli_distribution(0.7),
+                                           std::bernoulli_distribution(0.35),
+                                           std::bernoulli_distribution(0.15)};
   for (int Round = 0; Round < 20000; ++Round) {
     std::string Text;
     const int Size = Length(Random);
     for (int I = 0; I < Size; ++I) {
-      int C = Round % 4 == 3 ? Any(Random) : Alphabet(Random);
-      if (Round % 4 != 3 && Ending(Random)) C = 63 + C % 32; // ends a number
+      int C = Round % 4 == 3 ? Any(Random) : Group(Random) + (Endings[Round % 4](Random) ? 63 : 95);
       Text += static_cast<char>(C);
     }
     const auto Want = ReferenceDecode(Text);

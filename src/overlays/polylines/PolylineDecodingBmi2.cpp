@@ -1,12 +1,14 @@
 // The decoder of encoded polyline text for x86-64 processors with fast BMI2, AVX2
 // and FMA. The ends of the numbers (bytes below 95) in 64 characters are found with
-// two vector compares; each point's groups are packed from one little-endian word
-// with one pext (a second word when the point is longer than eight characters) and
-// kept as they are, so that the points are counted without a pass of their own.
-// A second pass over those numbers, four points at a time, undoes the zig-zag
-// signs, forms the running sums (wrapping in 32 bits) and the quotients by 100000.
-// Numbers longer than eight characters and the text's cut-off end take the
-// character-by-character path.
+// two vector compares. Numbers of up to four characters (most of a real path) are
+// read eight characters at a time: the pattern of ends in them picks a shuffle that
+// puts each number's characters in a lane of its own, and two multiply-adds join
+// their 5-bit groups. A longer number is packed from one little-endian word with
+// one pext. The numbers are kept as they are, so that the points are counted
+// without a pass of their own; a second pass over them, four points at a time,
+// undoes the zig-zag signs, forms the running sums (wrapping in 32 bits) and the
+// quotients by 100000. Numbers longer than eight characters and the text's cut-off
+// end take the character-by-character path.
 #include "overlays/polylines/PolylineDecoding.h"
 
 #include <algorithm>
@@ -17,7 +19,7 @@
 #include <cpuid.h>
 #include <immintrin.h>
 #define ORVISTA_POLYLINE_BMI2 1
-#define ORVISTA_BMI2_CODE __attribute__((target("avx2,bmi,bmi2,fma")))
+#define ORVISTA_BMI2_CODE __attribute__((target("avx2,bmi,bmi2,fma,lzcnt,popcnt")))
 #endif
 
 namespace orvista::polylines {
@@ -51,6 +53,68 @@ ORVISTA_BMI2_CODE inline uint64_t PackAllGroups(uint64_t Word) {
 // shifts keep them.
 ORVISTA_BMI2_CODE inline uint32_t Number(uint64_t Groups, size_t Length) {
   return static_cast<uint32_t>(_bzhi_u64(Groups, static_cast<unsigned>(5 * Length)));
+}
+
+// The short numbers (one to four characters) that end within eight characters from
+// a number's start, all of them at once. For each pattern of number ends in the eight,
+// Shuffle puts each number's characters into one 32-bit lane (unused bytes become
+// zeros); Valid says whether every number up to the last end is that short. The
+// characters they take (up to the last end) and their count come from the pattern
+// itself, so that the next window's start waits on no table read. Real paths are
+// mostly such numbers: a step moves a few metres.
+struct alignas(32) TWindow {
+  uint8_t Shuffle[32]; // byte 4K + J: character J of number K, or 0x80 for none
+};
+
+struct TWindows {
+  TWindow Windows[256];
+  bool Valid[256];
+};
+
+constexpr TWindows MakeWindows() {
+  TWindows Table{};
+  for (unsigned Ends = 0; Ends < 256; ++Ends) {
+    TWindow& Window = Table.Windows[Ends];
+    for (uint8_t& Byte : Window.Shuffle)
+      Byte = 0x80;
+    bool Valid = Ends != 0;
+    unsigned Start = 0, Count = 0;
+    for (unsigned Char = 0; Char < 8; ++Char) {
+      if ((Ends >> Char & 1) == 0) continue;
+      const unsigned Length = Char + 1 - Start;
+      if (Length > 4) {
+        Valid = false;
+        break;
+      }
+      // Lanes 0 to 3 take bytes of the low 16 of the shuffled register, 4 to 7 of
+      // the high 16; both hold the same eight characters.
+      for (unsigned J = 0; J < Length; ++J)
+        Window.Shuffle[4 * Count + J] = static_cast<uint8_t>(Start + J);
+      ++Count;
+      Start = Char + 1;
+    }
+    Table.Valid[Ends] = Valid;
+  }
+  return Table;
+}
+
+constexpr TWindows kWindows = MakeWindows();
+
+// The numbers of the eight characters at At that Window places, written as eight
+// lanes at Out: each character's group, put in place by the window's shuffle, then
+// joined as g0 + 32 g1 in 16 bits and those pairs as p0 + 1024 p1 in 32.
+ORVISTA_BMI2_CODE inline void WriteShortNumbers(const unsigned char* At, const TWindow& Window,
+                                                uint32_t* Out) {
+  uint64_t Word;
+  std::memcpy(&Word, At, 8);
+  const __m256i Chars = _mm256_set1_epi64x(static_cast<long long>(Word));
+  const __m256i Groups =
+      _mm256_and_si256(_mm256_add_epi8(Chars, _mm256_set1_epi8(1)), _mm256_set1_epi8(31));
+  const __m256i Placed = _mm256_shuffle_epi8(
+      Groups, _mm256_load_si256(reinterpret_cast<const __m256i*>(Window.Shuffle)));
+  const __m256i Pairs = _mm256_maddubs_epi16(Placed, _mm256_set1_epi16(0x2001));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out),
+                      _mm256_madd_epi16(Pairs, _mm256_set1_epi32(0x04000001)));
 }
 
 // The correctly rounded quotients Sums / 100000 of whole numbers of 32 bits: the
@@ -123,11 +187,15 @@ ORVISTA_BMI2_CODE inline void WritePoints(const uint32_t* Numbers, size_t Count,
 
 bool Bmi2DecoderIsFast() {
   if (!__builtin_cpu_supports("bmi2") || !__builtin_cpu_supports("avx2") ||
-      !__builtin_cpu_supports("fma"))
+      !__builtin_cpu_supports("fma") || !__builtin_cpu_supports("popcnt"))
     return false;
+  // LZCNT: bit 5 of ECX in the extended leaf (every such processor has it; checked
+  // all the same, since the decoder is compiled to use it).
+  unsigned Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+  constexpr unsigned kLzcnt = 1u << 5;
+  if (__get_cpuid(0x80000001, &Eax, &Ebx, &Ecx, &Edx) == 0 || (Ecx & kLzcnt) == 0) return false;
   if (__builtin_cpu_is("intel")) return true;
   if (!__builtin_cpu_is("amd")) return false;
-  unsigned Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
   if (__get_cpuid(1, &Eax, &Ebx, &Ecx, &Edx) == 0) return false;
   unsigned Family = (Eax >> 8) & 0xF;
   if (Family == 0xF) Family += (Eax >> 20) & 0xFF;
@@ -148,20 +216,22 @@ thread_local size_t GNumbersCapacity = 0;
 ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, void* Target) {
   const auto* Text = reinterpret_cast<const unsigned char*>(Encoded.data());
   const size_t Size = Encoded.size();
-  // A point takes at least two characters: Size numbers at most.
+  // A number takes at least one character: Size numbers at most, and the last
+  // window of short numbers writes up to seven lanes past them.
+  const size_t NumberRoom = Size + 8;
   std::unique_ptr<uint32_t[]> Large;
   uint32_t* Numbers;
-  if (Size > kKeptNumbers) {
-    Large = std::make_unique_for_overwrite<uint32_t[]>(Size);
+  if (NumberRoom > kKeptNumbers) {
+    Large = std::make_unique_for_overwrite<uint32_t[]>(NumberRoom);
     Numbers = Large.get();
   } else {
-    if (GNumbersCapacity < Size) {
-      GNumbersCapacity = std::min(kKeptNumbers, 2 * Size);
+    if (GNumbersCapacity < NumberRoom) {
+      GNumbersCapacity = std::min(kKeptNumbers, 2 * NumberRoom);
       GNumbers = std::make_unique_for_overwrite<uint32_t[]>(GNumbersCapacity);
     }
     Numbers = GNumbers.get();
   }
-  size_t Pos = 0, Count = 0;
+  size_t Pos = 0, Found = 0;
   // The last kReach characters are read from a copy padded with bytes that end no
   // number, so that every word read of a block stays within memory that may be read.
   // The copy is made once: Tail[K] is the text's character TailOrigin + K. A text of
@@ -185,41 +255,37 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
       }
       Block = Tail + (Pos - TailOrigin);
     }
-    // The complete points whose numbers end within the 64 characters from Pos.
-    uint64_t Ends = BlockEnds(Block);
-    size_t Start = 0; // of the next point, in the block
-    for (;;) {
-      const uint64_t Rest = _blsr_u64(Ends);
-      if (Rest == 0) break;
-      const size_t LatEnd = _tzcnt_u64(Ends), LngEnd = _tzcnt_u64(Rest);
-      const size_t LatLength = LatEnd + 1 - Start, LngLength = LngEnd - LatEnd;
-      if (LatLength + LngLength <= 8) {
-        const uint64_t Groups = PackAllGroups(LoadWord(Block + Start));
-        Numbers[2 * Count] = Number(Groups, LatLength);
-        Numbers[2 * Count + 1] = Number(Groups >> (5 * LatLength), LngLength);
-      } else {
-        if (LatLength > 8 || LngLength > 8) break;
-        Numbers[2 * Count] = Number(PackAllGroups(LoadWord(Block + Start)), LatLength);
-        Numbers[2 * Count + 1] = Number(PackAllGroups(LoadWord(Block + LatEnd + 1)), LngLength);
+    // The numbers that end within the 64 characters from Pos: short ones up to four
+    // at a time, one of five to eight characters on its own.
+    const uint64_t Ends = BlockEnds(Block);
+    size_t Start = 0; // of the next number, in the block
+    while (Start < 64) {
+      const uint64_t Rest = Ends >> Start;
+      const unsigned Pattern = static_cast<unsigned>(Rest & 0xFF);
+      if (kWindows.Valid[Pattern]) {
+        WriteShortNumbers(Block + Start, kWindows.Windows[Pattern], Numbers + Found);
+        Found += static_cast<size_t>(_mm_popcnt_u32(Pattern));
+        Start += 32 - _lzcnt_u32(Pattern); // past the last end
+        continue;
       }
-      ++Count;
-      Ends = _blsr_u64(Rest);
-      Start = LngEnd + 1;
+      if (Rest == 0) break; // the next number ends in a later block
+      const size_t Length = _tzcnt_u64(Rest) + 1;
+      if (Length > 8) break;
+      Numbers[Found++] = Number(PackAllGroups(LoadWord(Block + Start)), Length);
+      Start += Length;
     }
     if (Start != 0) {
       Pos += Start;
       continue;
     }
-    // No complete point of at most eight characters a number: one point, or the
-    // cut-off end, character by character.
-    uint32_t Lat, Lng;
-    ReadNumberSlowly(Text, Size, Pos, Lat);
-    if (Pos >= Size) break; // no longitude follows (also a cut-off latitude)
-    if (!ReadNumberSlowly(Text, Size, Pos, Lng)) break;
-    Numbers[2 * Count] = Lat;
-    Numbers[2 * Count + 1] = Lng;
-    ++Count;
+    // A number of more than eight characters, or the cut-off end: character by
+    // character.
+    uint32_t Value;
+    if (!ReadNumberSlowly(Text, Size, Pos, Value)) break;
+    Numbers[Found++] = Value;
   }
+  // Every point takes two numbers; a latitude left without its longitude is dropped.
+  const size_t Count = Found / 2;
   WritePoints(Numbers, Count, Room(Target, Count));
   return Count;
 }
