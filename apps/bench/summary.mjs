@@ -19,8 +19,9 @@ for (const name of ['map.json', 'markers.json', 'directions.json']) {
 // measured (the thread's CPU time of the timed region), for the others Google
 // Benchmark's own CPU time, so that other work on a busy machine does not count.
 // A batched benchmark reports the time of one of its renders.
+// A benchmark run with repetitions reports the median of them.
 const ns = (name) => {
-  const b = benchmarks[name];
+  const b = benchmarks[`${name}_median`] ?? benchmarks[name];
   if (!b) return NaN;
   const time = (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
   return time / (b.renders_per_iteration ?? 1);
@@ -70,7 +71,7 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
   const dom = ns('DomParse/long_route');
   const ratio = dom / model;
   row('Directions answer into the model',
-      'LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput',
+      'LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput (medians of 5 interleaved repetitions)',
       `${fmt(ratio)} x  (${us(model)} against ${us(dom)})`, '>= 0.5 x', ratio >= 0.5);
 }
 {

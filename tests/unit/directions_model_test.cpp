@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "orvista/IWOrvistaDirections.h"
@@ -106,6 +107,39 @@ TEST(DirectionsModel, ConvertDivToFont) {
   };
   for (const Case& C : Cases)
     EXPECT_EQ(ConvertDivToFont(C.In), C.Out) << C.In;
+}
+
+// The conversion as plain searches, written for this test alone.
+std::string ReferenceDivToFont(std::string_view Rest) {
+  std::string Out;
+  for (;;) {
+    const size_t Close = Rest.find("</div>");
+    const size_t Open = Rest.substr(0, Close).find("<div");
+    if (Close == std::string_view::npos || Open == std::string_view::npos) break;
+    Out.append(Rest.substr(0, Open)).append("<BR><font size=\"7\">");
+    Rest.remove_prefix(Rest.find('>', Open) + 1);
+    const size_t End = Rest.find("</div>");
+    Out.append(Rest.substr(0, End)).append("</font>");
+    Rest = End == std::string_view::npos ? std::string_view() : Rest.substr(End + 6);
+  }
+  return Out.append(Rest);
+}
+
+TEST(DirectionsModel, ConvertDivToFontOfAnyMixOfTags) {
+  // Texts of tag pieces up to a few hundred characters long: short ones and long
+  // ones, tags across every boundary of the scan.
+  const std::string_view Pieces[] = {"<div", "</div>", "<div style=\"font-size:0.9em\">",
+                                     ">",    "<",      "</",
+                                     "<b>",  "</b>",   "Toll road",
+                                     "a",    " ",      "\xC3\xA9"};
+  std::mt19937 Random(5);
+  std::uniform_int_distribution<size_t> Piece(0, std::size(Pieces) - 1), Count(0, 60);
+  for (int Round = 0; Round < 5000; ++Round) {
+    std::string Text;
+    for (size_t I = Count(Random); I > 0; --I)
+      Text += Pieces[Piece(Random)];
+    ASSERT_EQ(ConvertDivToFont(Text), ReferenceDivToFont(Text)) << Text;
+  }
 }
 
 TEST(DirectionsModel, LegStepsAreReplacedAndRouteLegsAppended) {
