@@ -12,7 +12,7 @@ const read = (name) => {
 };
 const unitNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
 const benchmarks = {};
-for (const name of ['map.json', 'markers.json', 'directions.json']) {
+for (const name of ['map.json', 'map-render.json', 'markers.json', 'directions.json']) {
   for (const b of read(name)?.benchmarks ?? []) benchmarks[b.name] = b;
 }
 // CPU time of the benchmark's thread: for manually timed benchmarks the time they
@@ -40,7 +40,7 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
   const ratio = render / copy;
   const register = ns('BM_RegisterCallBacksNewSession/manual_time');
   row('first RenderHTML of a new session\'s default control',
-      `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes`,
+      `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes (medians of 5 interleaved repetitions)`,
       `${fmt(ratio)} x  (${us(render)} / ${us(copy)}; registering its 38 callbacks alone: ${fmt(register / copy)} x)`,
       '<= 4 x', ratio <= 4);
 }
