@@ -255,8 +255,8 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
       }
       Block = Tail + (Pos - TailOrigin);
     }
-    // The numbers that end within the 64 characters from Pos: short ones up to four
-    // at a time, one of five to eight characters on its own.
+    // The numbers that end within the 64 characters from Pos: the short ones of each
+    // eight characters at once, one of five to eight characters on its own.
     const uint64_t Ends = BlockEnds(Block);
     size_t Start = 0; // of the next number, in the block
     while (Start < 64) {
