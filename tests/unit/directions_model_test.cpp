@@ -131,7 +131,8 @@ TEST(DirectionsModel, ConvertDivToFontOfAnyMixOfTags) {
   const std::string_view Pieces[] = {"<div", "</div>", "<div style=\"font-size:0.9em\">",
                                      ">",    "<",      "</",
                                      "<b>",  "</b>",   "Toll road",
-                                     "a",    " ",      "\xC3\xA9"};
+                                     "a",    " ",      "\xC3\xA9",
+                                     "/",    "div",    "v"};
   std::mt19937 Random(5);
   std::uniform_int_distribution<size_t> Piece(0, std::size(Pieces) - 1), Count(0, 60);
   for (int Round = 0; Round < 5000; ++Round) {
