@@ -17,7 +17,7 @@ for (const name of ['map.json', 'map-render.json', 'markers.json', 'directions.j
 }
 // CPU time of the benchmark's thread: for manually timed benchmarks the time they
 // measured (the thread's CPU time of the timed region), for the others Google
-// Benchmark's own CPU time, so that other work on a busy machine does not count.
+// Benchmark's own CPU time, so that other work on a busy machine counts less.
 // A batched benchmark reports the time of one of its renders.
 // A benchmark run with repetitions reports the median of them.
 const ns = (name) => {
