@@ -26,6 +26,8 @@ const ns = (name) => {
   const time = (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
   return time / (b.renders_per_iteration ?? 1);
 };
+// What a figure taken from the medians of repeated runs adds to its description.
+const MEDIANS = ' (medians of 5 interleaved repetitions)';
 const counter = (name, key) => benchmarks[name]?.[key] ?? NaN;
 
 const rows = [];
@@ -40,7 +42,7 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
   const ratio = render / copy;
   const register = ns('BM_RegisterCallBacksNewSession/manual_time');
   row('first RenderHTML of a new session\'s default control',
-      `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes (medians of 5 interleaved repetitions)`,
+      `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes${MEDIANS}`,
       `${fmt(ratio)} x  (${us(render)} / ${us(copy)}; registering its 38 callbacks alone: ${fmt(register / copy)} x)`,
       '<= 4 x', ratio <= 4);
 }
@@ -71,7 +73,7 @@ const us = (x) => fmt(x / 1e3, 2) + ' µs';
   const dom = ns('DomParse/long_route');
   const ratio = dom / model;
   row('Directions answer into the model',
-      'LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput (medians of 5 interleaved repetitions)',
+      `LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput${MEDIANS}`,
       `${fmt(ratio)} x  (${us(model)} against ${us(dom)})`, '>= 0.5 x', ratio >= 0.5);
 }
 {

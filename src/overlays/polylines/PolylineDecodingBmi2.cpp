@@ -57,26 +57,23 @@ ORVISTA_BMI2_CODE inline uint32_t Number(uint64_t Groups, size_t Length) {
 
 // The short numbers (one to four characters) that end within eight characters from
 // a number's start, all of them at once. For each pattern of number ends in the eight,
-// Shuffle puts each number's characters into one 32-bit lane (unused bytes become
-// zeros); Valid says whether every number up to the last end is that short. The
+// its shuffle puts each number's characters into one 32-bit lane (unused bytes
+// become zeros); Valid says whether every number up to the last end is that short. The
 // characters they take (up to the last end) and their count come from the pattern
 // itself, so that the next window's start waits on no table read. Real paths are
 // mostly such numbers: a step moves a few metres.
-struct alignas(32) TWindow {
-  uint8_t Shuffle[32]; // byte 4K + J: character J of number K, or 0x80 for none
-};
-
 struct TWindows {
-  TWindow Windows[256];
+  // Byte 4K + J of a shuffle: character J of number K, or 0x80 for none.
+  alignas(32) uint8_t Shuffles[256][32];
   bool Valid[256];
 };
 
 constexpr TWindows MakeWindows() {
   TWindows Table{};
   for (unsigned Ends = 0; Ends < 256; ++Ends) {
-    TWindow& Window = Table.Windows[Ends];
-    for (uint8_t& Byte : Window.Shuffle)
-      Byte = 0x80;
+    uint8_t* Shuffle = Table.Shuffles[Ends];
+    for (unsigned Byte = 0; Byte < 32; ++Byte)
+      Shuffle[Byte] = 0x80;
     bool Valid = Ends != 0;
     unsigned Start = 0, Count = 0;
     for (unsigned Char = 0; Char < 8; ++Char) {
@@ -89,7 +86,7 @@ constexpr TWindows MakeWindows() {
       // Lanes 0 to 3 take bytes of the low 16 of the shuffled register, 4 to 7 of
       // the high 16; both hold the same eight characters.
       for (unsigned J = 0; J < Length; ++J)
-        Window.Shuffle[4 * Count + J] = static_cast<uint8_t>(Start + J);
+        Shuffle[4 * Count + J] = static_cast<uint8_t>(Start + J);
       ++Count;
       Start = Char + 1;
     }
@@ -100,18 +97,18 @@ constexpr TWindows MakeWindows() {
 
 constexpr TWindows kWindows = MakeWindows();
 
-// The numbers of the eight characters at At that Window places, written as eight
-// lanes at Out: each character's group, put in place by the window's shuffle, then
+// The numbers of the eight characters at At that Shuffle places, written as eight
+// lanes at Out: each character's group, put in place by the shuffle, then
 // joined as g0 + 32 g1 in 16 bits and those pairs as p0 + 1024 p1 in 32.
-ORVISTA_BMI2_CODE inline void WriteShortNumbers(const unsigned char* At, const TWindow& Window,
+ORVISTA_BMI2_CODE inline void WriteShortNumbers(const unsigned char* At, const uint8_t* Shuffle,
                                                 uint32_t* Out) {
   uint64_t Word;
   std::memcpy(&Word, At, 8);
   const __m256i Chars = _mm256_set1_epi64x(static_cast<long long>(Word));
   const __m256i Groups =
       _mm256_and_si256(_mm256_add_epi8(Chars, _mm256_set1_epi8(1)), _mm256_set1_epi8(31));
-  const __m256i Placed = _mm256_shuffle_epi8(
-      Groups, _mm256_load_si256(reinterpret_cast<const __m256i*>(Window.Shuffle)));
+  const __m256i Placed =
+      _mm256_shuffle_epi8(Groups, _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffle)));
   const __m256i Pairs = _mm256_maddubs_epi16(Placed, _mm256_set1_epi16(0x2001));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out),
                       _mm256_madd_epi16(Pairs, _mm256_set1_epi32(0x04000001)));
@@ -263,7 +260,7 @@ ORVISTA_BMI2_CODE size_t DecodeBmi2(std::string_view Encoded, TPointRoom Room, v
       const uint64_t Rest = Ends >> Start;
       const unsigned Pattern = static_cast<unsigned>(Rest & 0xFF);
       if (kWindows.Valid[Pattern]) {
-        WriteShortNumbers(Block + Start, kWindows.Windows[Pattern], Numbers + Found);
+        WriteShortNumbers(Block + Start, kWindows.Shuffles[Pattern], Numbers + Found);
         Found += static_cast<size_t>(_mm_popcnt_u32(Pattern));
         Start += 32 - _lzcnt_u32(Pattern); // past the last end
         continue;
