@@ -1,7 +1,6 @@
 // The server-to-browser command channel and the control's asynchronous tag.
-#include "map/CommandChannel.h"
-
 #include "orvista/IWOrvista.h"
+#include "platform/text/CDataSection.h"
 
 namespace orvista {
 
@@ -26,9 +25,9 @@ bool TOrvista::ExecJScript(std::string&& Script) {
   bool Result = false;
   try {
     if (platform::TIWApplication* Application = CallBackSession()) {
-      Script.reserve(Script.size() + kCDataOpen.size() + kCDataClose.size());
-      Script.insert(0, kCDataOpen);
-      Script.append(kCDataClose);
+      Script.reserve(Script.size() + platform::kCDataOpen.size() + platform::kCDataClose.size());
+      Script.insert(0, platform::kCDataOpen);
+      Script.append(platform::kCDataClose);
       Application->CallBackResponse()->AddJavaScriptToExecute(std::move(Script));
     }
     Result = true;

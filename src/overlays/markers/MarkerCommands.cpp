@@ -1,10 +1,10 @@
 // The map control's marker commands: each builds one call of the page's marker
 // functions and hands it to the command channel.
-#include "map/CommandChannel.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "overlays/markers/MarkerScriptText.h"
+#include "platform/text/CDataSection.h"
 #include <utility>
 
 namespace orvista {
@@ -27,10 +27,10 @@ std::string IndexCall(std::string_view Function, int32_t Id) {
 bool TOrvista::CreateMapMarker(TMarker* Marker) {
   const size_t MaxLength = markers::CreateMapMarkerCallMaxLength(*Marker);
   std::string Script;
-  Script.reserve(kCDataOpen.size() + MaxLength + kCDataClose.size());
-  Script += kCDataOpen;
+  Script.reserve(platform::kCDataOpen.size() + MaxLength + platform::kCDataClose.size());
+  Script += platform::kCDataOpen;
   markers::AppendCreateMapMarkerCall(Script, *Marker, MaxLength);
-  Script += kCDataClose;
+  Script += platform::kCDataClose;
   return ExecEnclosedJScript(std::move(Script));
 }
 

@@ -3,26 +3,24 @@
 #include <algorithm>
 
 #include "platform/host/XmlCharacters.h"
+#include "platform/text/CDataSection.h"
 
 namespace orvista::platform::host {
 
 namespace {
-constexpr std::string_view CDataOpen = "<![CDATA[";
-constexpr std::string_view CDataClose = "]]>";
-
 void AppendCData(std::string& Out, std::string_view Script) {
-  Out += CDataOpen;
+  Out += kCDataOpen;
   std::size_t Run = 0;
-  for (std::size_t I = Script.find(CDataClose); I != std::string_view::npos;
-       I = Script.find(CDataClose, I + 1)) {
+  for (std::size_t I = Script.find(kCDataClose); I != std::string_view::npos;
+       I = Script.find(kCDataClose, I + 1)) {
     // "]]" ends this section, ">" starts the next one.
     AppendXmlText(Out, Script.substr(Run, I + 2 - Run));
-    Out += CDataClose;
-    Out += CDataOpen;
+    Out += kCDataClose;
+    Out += kCDataOpen;
     Run = I + 2;
   }
   AppendXmlText(Out, Script.substr(Run));
-  Out += CDataClose;
+  Out += kCDataClose;
 }
 
 // The length of XML text as the browser's reader hands it to script: UTF-16 units,
@@ -90,9 +88,10 @@ void AppendControlTag(std::string& Out, const TIWXMLTag& Tag) {
 } // namespace
 
 std::string_view UnwrapCData(std::string_view AScript) {
-  if (AScript.size() >= CDataOpen.size() + CDataClose.size() && AScript.starts_with(CDataOpen) &&
-      AScript.ends_with(CDataClose))
-    return AScript.substr(CDataOpen.size(), AScript.size() - CDataOpen.size() - CDataClose.size());
+  if (AScript.size() >= kCDataOpen.size() + kCDataClose.size() && AScript.starts_with(kCDataOpen) &&
+      AScript.ends_with(kCDataClose))
+    return AScript.substr(kCDataOpen.size(),
+                          AScript.size() - kCDataOpen.size() - kCDataClose.size());
   return AScript;
 }
 
