@@ -5,6 +5,7 @@
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
+#include "platform/text/MarkupEscape.h"
 
 namespace orvista::markers {
 
@@ -14,14 +15,10 @@ namespace {
 // The label shows its text as HTML: a double quote goes as "&quot;", the rest as a
 // script string. Out has room for six times Text's length.
 char* WriteLabelText(char* Out, std::string_view Text) {
-  for (;;) {
-    size_t Quote = Text.find('"');
-    Out = WriteScriptString(Out, Text.substr(0, Quote));
-    if (Quote == std::string_view::npos) return Out;
-    std::memcpy(Out, "&quot;", 6);
-    Out += 6;
-    Text.remove_prefix(Quote + 1);
-  }
+  platform::ForEachEscapedPiece(Text, platform::QuoteTable, [&Out](std::string_view Piece) {
+    Out = WriteScriptString(Out, Piece);
+  });
+  return Out;
 }
 } // namespace
 

@@ -4,51 +4,11 @@
 #include <charconv>
 
 #include "orvista/platform/IWHTMLTag.h"
+#include "platform/text/MarkupEscape.h"
 
 namespace orvista::platform {
 
 namespace {
-
-// Replacement of each byte: null for bytes copied as they are. Control characters
-// cannot be carried at all: HTML markup drops them, XML writes U+FFFD in their
-// place, so a text from outside shows that something was there.
-using TEscapeTable = std::array<const char*, 256>;
-
-constexpr TEscapeTable MakeTable(bool ForAttribute, bool ForXml = false) {
-  TEscapeTable Table{};
-  for (int C = 0; C < 0x20; ++C)
-    Table[C] = ForXml ? "\xEF\xBF\xBD" : "";
-  Table['\t'] = ForAttribute ? "&#9;" : nullptr;
-  Table['\n'] = ForAttribute ? "&#10;" : nullptr;
-  Table['\r'] = ForAttribute ? "&#13;" : nullptr;
-  Table['&'] = "&amp;";
-  Table['<'] = "&lt;";
-  Table['>'] = "&gt;";
-  if (ForAttribute) {
-    Table['"'] = "&quot;";
-    Table['\''] = "&#39;";
-  }
-  return Table;
-}
-
-constexpr TEscapeTable AttributeTable = MakeTable(true);
-constexpr TEscapeTable TextTable = MakeTable(false);
-constexpr TEscapeTable XmlAttributeTable = MakeTable(true, true);
-constexpr TEscapeTable XmlTextTable = MakeTable(false, true);
-
-// Copies runs of ordinary bytes in one piece and replaces the others.
-void AppendEscaped(std::string& Out, std::string_view Value, const TEscapeTable& Table) {
-  const char* Run = Value.data();
-  const char* End = Value.data() + Value.size();
-  for (const char* P = Run; P != End; ++P) {
-    const char* Replacement = Table[static_cast<unsigned char>(*P)];
-    if (Replacement == nullptr) continue;
-    Out.append(Run, P);
-    Out.append(Replacement);
-    Run = P + 1;
-  }
-  Out.append(Run, End);
-}
 
 bool EqualsNoCase(std::string_view A, std::string_view B) {
   return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {

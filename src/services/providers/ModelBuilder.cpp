@@ -7,6 +7,7 @@
 #include "orvista/IWOrvistaPolylines.h"
 
 #include "platform/text/AsciiText.h"
+#include "platform/text/MarkupEscape.h"
 
 namespace orvista::services {
 
@@ -74,24 +75,7 @@ std::string DurationText(double Seconds) {
 std::string EscapeHTML(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
-  for (char C : Text) {
-    switch (C) {
-    case '&':
-      Out += "&amp;";
-      break;
-    case '<':
-      Out += "&lt;";
-      break;
-    case '>':
-      Out += "&gt;";
-      break;
-    case '"':
-      Out += "&quot;";
-      break;
-    default:
-      Out += C;
-    }
-  }
+  platform::AppendEscaped(Out, Text, platform::QuotedTextTable);
   return Out;
 }
 
