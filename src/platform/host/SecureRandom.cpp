@@ -1,5 +1,6 @@
 #include "platform/host/SecureRandom.h"
 
+#include <openssl/crypto.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -30,11 +31,7 @@ std::string RandomHex128() {
 }
 
 bool ConstantTimeEquals(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  unsigned char Difference = 0;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    Difference |= static_cast<unsigned char>(A[I] ^ B[I]);
-  return Difference == 0;
+  return A.size() == B.size() && CRYPTO_memcmp(A.data(), B.data(), A.size()) == 0;
 }
 
 } // namespace orvista::platform::host
