@@ -9,7 +9,7 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolylines.h"
 #include "orvista/platform/Graphics.h"
-#include "overlays/polyline_commands/PolylineScript.h"
+#include "overlays/polylines/PolylineScript.h"
 #include "support/MapSession.h"
 #include "support/TestSupport.h"
 

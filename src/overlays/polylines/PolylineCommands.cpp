@@ -2,7 +2,7 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaPolylines.h"
-#include "overlays/polyline_commands/PolylineScript.h"
+#include "overlays/polylines/PolylineScript.h"
 #include <utility>
 
 namespace orvista {

@@ -1,6 +1,6 @@
 // The polyline call: the line's settings, symbols and points in the parameter order
 // of the page's createMapPolyline and updateMapPolyline.
-#include "overlays/polyline_commands/PolylineScript.h"
+#include "overlays/polylines/PolylineScript.h"
 
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaCommonFunctions.h"
