@@ -45,6 +45,8 @@ before(async () => {
     s.src = '/maps/api/js?callback=makeMap';
     document.body.appendChild(s);
   });</script>`),
+    '/gen/part-missing.html': htmlPage(`<script src="/leaflet/leaflet.min.js"></script>
+<script src="/maps/engine/core.js"></script><script src="/maps/engine/marker.js"></script>`),
     '/gen/tiles-param.html': htmlPage(`<script src="/maps/api/js?tiles=${encodeURIComponent('/tiles/{z}/{x}/{y}.png')}"></script>
 <script>${MAKE_MAP} makeMap();</script>`),
     '/gen/tiles-global.html': htmlPage(`<script>window.ORVISTA_TILE_URL = '/tiles/{z}/{x}/{y}.png?global';</script>
@@ -125,6 +127,19 @@ describe('loader', () => {
       await page.close();
     });
   }
+
+  test('a part whose predecessors are missing stops its load and names what it needs', async () => {
+    const page = await openPage(browser, server.url + '/gen/part-missing.html');
+    await page.waitForLoadState('load');
+    assert.equal(page.scriptErrors.length, 1, page.scriptErrors.join('\n'));
+    assert.match(page.scriptErrors[0],
+      /^pageerror: Orvista maps engine: marker needs "\w+", which no part before it provides \(.*maps\/api\/js\)$/);
+    // Nothing of the part went through, and after the load a missing name reads as
+    // undefined again (the parts' late bindings).
+    assert.deepEqual(await page.evaluate(() => [typeof google.maps.Marker, google.maps.__modules.noSuchName]),
+      ['undefined', undefined]);
+    await page.close();
+  });
 });
 
 describe('map', () => {

@@ -2,15 +2,14 @@
  * Orvista local maps engine: the first of its scripts.
  *
  * A stand-in for the part of the Maps JavaScript API (version 3) that Orvista pages
- * use, drawn with Leaflet. The loader (maps/api/js) writes the engine's scripts in
- * this order, each a plain script that adds one concern:
- *   core, events, mvc, geometry, constants, leaflet, map, streetview, overlay,
- *   symbols, marker-layer, marker-cluster, marker, marker-keys, infowindow, shapes, overlay-view, layers, services,
- *   directions, handle (the engine's handle for tests, importLibrary, the loader callback).
- * They share their internal functions through google.maps.__modules (not
- * enumerable, not part of the API): each script takes what it needs from it at its
- * start and adds what later ones need at its end. A new concern is a new file in
- * that list, placed after the scripts it uses.
+ * use, drawn with Leaflet. The engine is a row of plain scripts, one concern each,
+ * that the loader (maps/api/js) appends in the order of its list of parts, the one
+ * place that orders them. They share their internal functions through
+ * google.maps.__modules (not enumerable, not part of the API): each script takes
+ * what it needs from it at its start and adds what later ones need at its end. A
+ * part that takes a name no part before it has added stops its own load with an
+ * error naming both, so a part missing from the list, or listed too late, shows at
+ * once. A new concern is a new file in that list, placed after the scripts it uses.
  *
  * This one holds the shared helpers: ids, option values, deferred engine work and
  * private state.
@@ -20,8 +19,19 @@
 
   var google = window.google = window.google || {};
   var maps = google.maps = google.maps || {};
-  var engine = {};
+  var engine = new Proxy({}, { get: takeShared });
   Object.defineProperty(maps, '__modules', { value: engine, configurable: true });
+
+  // A name read while one of the engine's parts loads must be there already; read
+  // later (a late binding to a part that comes after), a missing one is undefined.
+  function takeShared(shared, name) {
+    if (name in shared || typeof name !== 'string') return shared[name];
+    var loading = document.currentScript;
+    var part = loading && /\/maps\/engine\/([^/?#]+)\.js(?:[?#]|$)/.exec(loading.src || '');
+    if (!part) return undefined;
+    throw new Error('Orvista maps engine: ' + part[1] + ' needs "' + name +
+      '", which no part before it provides (the parts run in the order of the list in maps/api/js)');
+  }
 
   // What the loader found out about its own URL (read once, here).
   var loaderInfo = maps.__loaderInfo || { url: '', mapsBase: '', leafletBase: '/leaflet/', params: {} };
