@@ -83,9 +83,11 @@ BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 void BM_RegisterCallBacksNewSession(benchmark::State& State) {
   for (auto _ : State) {
     auto Sessions = NewSessions();
+    std::vector<platform::TIWCallBackRegistration> Registrations(Sessions.size());
     double Start = bench::ThreadSeconds();
-    for (auto& Application : Sessions)
-      Application->RegisterCallBacks("MAP1.", detail::MapCallBackTable(), MapOf(*Application));
+    for (std::size_t I = 0; I < Sessions.size(); ++I)
+      Registrations[I] =
+          Sessions[I]->RegisterCallBacks("MAP1.", detail::MapCallBackTable(), MapOf(*Sessions[I]));
     State.SetIterationTime(bench::ThreadSeconds() - Start);
   }
   State.counters["renders_per_iteration"] = kBatch;

@@ -62,7 +62,7 @@ void BM_TilesLoadedMarkerCommands(benchmark::State& State) {
   TFixture F;
   double Seconds = 0;
   size_t Scripts = 0, ScriptBytes = 0;
-  F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
+  auto CallBack = F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
     double Start = bench::ThreadSeconds();
     F.Map->DoOnAsyncMapTilesLoad(Params);
     Seconds = bench::ThreadSeconds() - Start;
@@ -102,7 +102,7 @@ BENCHMARK(BM_TilesLoadedCallback)->Unit(benchmark::kMillisecond);
 void BM_MemcpyMarkerScriptBytes(benchmark::State& State) {
   TFixture F;
   size_t Bytes = 0;
-  F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
+  auto CallBack = F.Application.RegisterCallBack("bench.Tiles", [&](TStrings* Params) {
     F.Map->DoOnAsyncMapTilesLoad(Params);
     for (const std::string& Script : F.Application.CallBackResponse()->JavaScriptToExecute())
       Bytes += Script.size();
@@ -124,7 +124,7 @@ BENCHMARK(BM_MemcpyMarkerScriptBytes)->Unit(benchmark::kMillisecond);
 void BM_CreateMapMarkerCommand(benchmark::State& State) {
   TFixture F;
   TMarker* Marker = F.Map->Markers()->GetItem(kMarkerCount / 2);
-  F.Application.RegisterCallBack("bench.One", [&](TStrings*) {
+  auto CallBack = F.Application.RegisterCallBack("bench.One", [&](TStrings*) {
     for (auto _ : State) {
       F.Map->CreateMapMarker(Marker);
       F.Application.CallBackResponse()->Clear();

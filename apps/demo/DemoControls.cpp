@@ -15,9 +15,10 @@ TDemoButton::TDemoButton(TComponent* AOwner, std::string ACaption, std::function
 
 std::unique_ptr<TIWHTMLTag> TDemoButton::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
-  AContext->WebApplication()->RegisterCallBack(H + ".DoClick", [this](orvista::TStrings*) {
-    if (FOnClick) FOnClick();
-  });
+  KeepCallBack(
+      AContext->WebApplication()->RegisterCallBack(H + ".DoClick", [this](orvista::TStrings*) {
+        if (FOnClick) FOnClick();
+      }));
   auto Button = TIWHTMLTag::CreateTag("button");
   Button->AddStringParam("type", "button");
   Button->AddStringParam("id", H + "_BUTTON");

@@ -66,25 +66,25 @@ void TIWProbe::Echo(int ADelayMs) {
 std::unique_ptr<TIWHTMLTag> TIWProbe::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
   TIWApplication* App = AContext->WebApplication();
-  App->RegisterCallBack(H + ".DoOnAsyncEcho", [this](TStrings*) { Echo(0); });
-  App->RegisterCallBack(H + ".DoOnAsyncSlowEcho", [this](TStrings*) { Echo(20); });
-  App->RegisterCallBack(H + ".DoOnAsyncMove", [this](TStrings*) { Echo(20); });
-  App->RegisterCallBack(H + ".DoOnAsyncPing", [](TStrings*) {});
-  App->RegisterCallBack(H + ".DoOnAsyncFail",
-                        [](TStrings*) { throw Exception("planned failure"); });
-  App->RegisterCallBack(H + ".DoOnAsyncScripts", [this](TStrings*) {
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncEcho", [this](TStrings*) { Echo(0); }));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncSlowEcho", [this](TStrings*) { Echo(20); }));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncMove", [this](TStrings*) { Echo(20); }));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncPing", [](TStrings*) {}));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncFail",
+                                     [](TStrings*) { throw Exception("planned failure"); }));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncScripts", [this](TStrings*) {
     AddScript("OVTest.log.push('first');");
     AddScript("throw new Error('planned script failure');");
     AddScript("<![CDATA[OVTest.log.push('wrapped');]]>");
     AddScript("OVTest.log.push('a]]>b', 1 < 2);");
     AddScript("var ovDeclaredByResponse = 42;"); // runs in the page's global scope
-  });
-  App->RegisterCallBack(H + ".DoOnAsyncParams", [this](TStrings* EventParams) {
+  }));
+  KeepCallBack(App->RegisterCallBack(H + ".DoOnAsyncParams", [this](TStrings* EventParams) {
     std::string Lines;
     for (int I = 0; I < EventParams->Count(); ++I)
       Lines += EventParams->Strings(I) + "\n";
     AddScript("OVTest.params = " + Quoted(Lines) + ";");
-  });
+  }));
   AContext->AddToInitProc("window.OVTest = window.OVTest || {log: []};"
                           "OVTest.started = (OVTest.started || 0) + 1;\r");
 

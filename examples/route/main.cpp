@@ -62,8 +62,8 @@ public:
   TButton(TComponent* AOwner, std::string ACaption, std::function<void()> AOnClick)
       : TIWControl(AOwner), FCaption(std::move(ACaption)), FOnClick(std::move(AOnClick)) {}
   std::unique_ptr<TIWHTMLTag> RenderHTML(TIWBaseHTMLComponentContext* AContext) override {
-    AContext->WebApplication()->RegisterCallBack(HTMLName() + ".DoClick",
-                                                 [this](TStrings*) { FOnClick(); });
+    KeepCallBack(AContext->WebApplication()->RegisterCallBack(HTMLName() + ".DoClick",
+                                                              [this](TStrings*) { FOnClick(); }));
     auto Button = TIWHTMLTag::CreateTag("button");
     Button->AddStringParam("type", "button");
     Button->AddStringParam("id", HTMLName() + "_BUTTON");

@@ -9,7 +9,7 @@
 
 #include "map/StateRecord.h"
 #include "orvista/IWOrvista.h"
-#include "orvista/platform/IWApplication.h"
+#include "platform/host/CallBackRegistry.h"
 
 namespace orvista::detail {
 

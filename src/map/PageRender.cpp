@@ -363,29 +363,30 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   const std::string& H = HTMLName();
   CheckOnlyMapOfItsForm();
   platform::TIWApplication* Application = AContext->WebApplication();
-  // Every render registers the callbacks; when this session still holds the ones
-  // registered at the last render (no registration happened since), they are
-  // already exactly in place.
+  // Every render registers the callbacks; when the ones registered at the last
+  // render are still in place whole on this page, there is nothing to do.
   TRenderCache& Cache = *FRenderCache;
   const bool HasPointLayers = FPointLayers->Count() > 0;
-  if (Cache.CallBackSession != Application->Serial() || Cache.CallBackName != H ||
-      Cache.CallBackRegistrations != Application->CallBackRegistrations() ||
-      Cache.PointCallBacks != HasPointLayers) {
+  if (!Cache.CallBacks.Holds(*Application) || Cache.CallBackName != H ||
+      Cache.PointCallBacks != HasPointLayers ||
+      (HasPointLayers &&
+       !(Cache.PointLayerView.Holds(*Application) && Cache.PointClick.Holds(*Application)))) {
     // The 38 go in as one table shared by every map: one entry on the page.
     std::string Prefix;
     Prefix.reserve(H.size() + 1);
     Prefix.append(H).append(".");
-    Application->RegisterCallBacks(Prefix, detail::MapCallBackTable(), this);
+    Cache.CallBacks = Application->RegisterCallBacks(Prefix, detail::MapCallBackTable(), this);
     if (HasPointLayers) {
-      Application->RegisterCallBack(H + ".DoOnAsyncPointLayerView",
-                                    [this](TStrings* P) { DoOnAsyncPointLayerView(P); });
-      Application->RegisterCallBack(H + ".DoOnAsyncPointClick",
-                                    [this](TStrings* P) { DoOnAsyncPointClick(P); });
+      Cache.PointLayerView = Application->RegisterCallBack(
+          H + ".DoOnAsyncPointLayerView", [this](TStrings* P) { DoOnAsyncPointLayerView(P); });
+      Cache.PointClick = Application->RegisterCallBack(
+          H + ".DoOnAsyncPointClick", [this](TStrings* P) { DoOnAsyncPointClick(P); });
+    } else {
+      Cache.PointLayerView.Reset();
+      Cache.PointClick.Reset();
     }
     Cache.PointCallBacks = HasPointLayers;
-    Cache.CallBackSession = Application->Serial();
     Cache.CallBackName = H;
-    Cache.CallBackRegistrations = Application->CallBackRegistrations();
   }
   // The start-up call, put together without a heap string for a name of usual length.
   static constexpr std::string_view StartUp = "initializeZAver();\r";

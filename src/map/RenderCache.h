@@ -9,16 +9,18 @@
 
 #include "map/SharedRenderText.h"
 #include "orvista/IWOrvista.h"
+#include "orvista/platform/IWApplication.h"
 
 namespace orvista {
 
 struct TOrvista::TRenderCache {
-  // The session and name under which the 38 callbacks were last registered, and
-  // the session's registration count just after.
-  uint64_t CallBackSession = 0;
+  // The callbacks registered at the last render, under that name: the control
+  // owns them, so they go when it does.
+  platform::TIWCallBackRegistration CallBacks;
   std::string CallBackName;
-  uint64_t CallBackRegistrations = 0;
   bool PointCallBacks = false; // whether the point layers' two were registered too
+  platform::TIWCallBackRegistration PointLayerView;
+  platform::TIWCallBackRegistration PointClick;
 
   detail::TSharedTextPtr Template; // the filled template
   detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"

@@ -26,7 +26,7 @@ public:
           return Form;
         }) {
     FPage = FApplication.RenderPage();
-    FApplication.RegisterCallBack("test.Run", [this](TStrings*) {
+    FRunCallBack = FApplication.RegisterCallBack("test.Run", [this](TStrings*) {
       if (FRun) FRun();
       FScripts = FApplication.CallBackResponse()->JavaScriptToExecute();
     });
@@ -70,6 +70,7 @@ public:
   platform::TIWRequestResult LastResult;
 
 private:
+  platform::TIWCallBackRegistration FRunCallBack;
   TOrvista* FMap = nullptr;
   platform::TIWApplication FApplication;
   // The test's thread acts for this session throughout, as a worker does while it

@@ -51,25 +51,25 @@ std::unique_ptr<TIWHTMLTag> TRecorder::RenderHTML(TIWBaseHTMLComponentContext* A
   TIWApplication* App = AContext->WebApplication();
   const std::string& H = HTMLName();
   App->CallBackResponse()->AddJavaScriptToExecute("fromRender();");
-  App->RegisterCallBack(H + ".Record", [this, App](TStrings*) {
+  KeepCallBack(App->RegisterCallBack(H + ".Record", [this, App](TStrings*) {
     Log("Record value=" + FValue);
     App->CallBackResponse()->AddJavaScriptToExecute("first();");
     App->CallBackResponse()->AddJavaScriptToExecute("<![CDATA[second();]]>");
-  });
-  App->RegisterCallBack(H + ".Params", [this](TStrings* EventParams) {
+  }));
+  KeepCallBack(App->RegisterCallBack(H + ".Params", [this](TStrings* EventParams) {
     for (int I = 0; I < EventParams->Count(); ++I)
       FLog->Add("param " + EventParams->Strings(I));
-  });
-  App->RegisterCallBack(H + ".Throw", [App](TStrings*) {
+  }));
+  KeepCallBack(App->RegisterCallBack(H + ".Throw", [App](TStrings*) {
     App->CallBackResponse()->AddJavaScriptToExecute("lost();");
     throw Exception("planned failure");
-  });
-  App->RegisterCallBack(H + ".Slow", [this](TStrings*) {
+  }));
+  KeepCallBack(App->RegisterCallBack(H + ".Slow", [this](TStrings*) {
     if (++FRunning != 1) FLog->Add("overlap");
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     --FRunning;
     FLog->Add("slow");
-  });
+  }));
   AContext->AddToInitProc(H + "Start();");
   auto Tag = TIWHTMLTag::CreateTag("INPUT");
   Tag->AddStringParam("TYPE", "text");

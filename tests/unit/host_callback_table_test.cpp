@@ -1,6 +1,6 @@
 // A table of callbacks registered at once: the last registration of a name wins
-// whichever way it was made, a table's callbacks die with the control that
-// registered them, and each page (tab) holds its own.
+// whichever way it was made, a registration goes with the handle that keeps it
+// (a control's with the control), and each page (tab) holds its own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "platform/host/CallBackRegistry.h"
 
 namespace orvista::test {
 namespace {
@@ -30,7 +31,7 @@ public:
   std::string ClassName() const override { return "TTabled"; }
   std::unique_ptr<platform::TIWHTMLTag>
   RenderHTML(platform::TIWBaseHTMLComponentContext* AContext) override {
-    AContext->WebApplication()->RegisterCallBacks(HTMLName() + ".", Table(), this);
+    KeepCallBack(AContext->WebApplication()->RegisterCallBacks(HTMLName() + ".", Table(), this));
     auto Tag = platform::TIWHTMLTag::CreateTag("INPUT");
     Tag->AddStringParam("NAME", HTMLName());
     return Tag;
@@ -77,7 +78,7 @@ TEST(CallBackTable, TheLastRegistrationOfANameWins) {
   TTableSession S;
   EXPECT_EQ(S.Post("T1.Click"), TIWRequestOutcome::Ok);
   // A single registration after the table replaces that name only.
-  S.App.RegisterCallBack("T1.Click", [](TStrings*) { GRuns.push_back("single"); });
+  auto Single = S.App.RegisterCallBack("T1.Click", [](TStrings*) { GRuns.push_back("single"); });
   EXPECT_EQ(S.Post("T1.Click"), TIWRequestOutcome::Ok);
   EXPECT_EQ(S.Post("T1.Move"), TIWRequestOutcome::Ok);
   // The table registered again (the page rendered again) takes the name back.
@@ -97,10 +98,8 @@ TEST(CallBackTable, ACallBackWhoseOwnerIsGoneIsRefusedAndNeverRuns) {
   TTableSession S;
   platform::TIWForm& Form = *S.App.ActiveForm();
   {
-    // T2's Click taken by a component that then goes.
-    auto Other = std::make_unique<TComponent>(nullptr);
-    platform::TIWApplication::TOwnerScope Owner(S.App, Other.get());
-    S.App.RegisterCallBack("T2.Click", [](TStrings*) { GRuns.push_back("other"); });
+    // T2's Click taken by a registration whose handle then goes.
+    auto Other = S.App.RegisterCallBack("T2.Click", [](TStrings*) { GRuns.push_back("other"); });
   }
   {
     platform::TIWApplicationThreadScope Scope(&S.App);
@@ -124,6 +123,29 @@ TEST(CallBackTable, EachPageRunsItsOwnControls) {
   EXPECT_EQ(S.Post("T1.Click", S.FirstToken), TIWRequestOutcome::Ok);
   EXPECT_EQ(S.Post("T2.Move", S.FirstToken), TIWRequestOutcome::Ok);
   EXPECT_THAT(GRuns, ElementsAre("T1#3.Click", "T1#1.Click", "T2#2.Move"));
+}
+
+TEST(CallBackTable, AHandleThatOutlivesItsPageOrIsMovedStaysHarmless) {
+  platform::TIWCallBackRegistration Kept;
+  {
+    TTableSession S;
+    Kept = S.App.RegisterCallBack("X.Run", [](TStrings*) { GRuns.push_back("x"); });
+    EXPECT_TRUE(Kept.Holds(S.App));
+    platform::TIWCallBackRegistration Moved = std::move(Kept);
+    EXPECT_FALSE(Kept.Holds(S.App));
+    EXPECT_EQ(S.Post("X.Run"), TIWRequestOutcome::Ok);
+    Kept = std::move(Moved);
+    // A later registration of the name takes it: the handle holds nothing more,
+    // and letting it go leaves the newer one in place.
+    auto Newer = S.App.RegisterCallBack("X.Run", [](TStrings*) { GRuns.push_back("newer"); });
+    EXPECT_FALSE(Kept.Active());
+    Kept.Reset();
+    EXPECT_EQ(S.Post("X.Run"), TIWRequestOutcome::Ok);
+    Kept = std::move(Newer);
+  } // the session and its pages go before the handle
+  EXPECT_FALSE(Kept.Active());
+  Kept.Reset();
+  EXPECT_THAT(GRuns, ElementsAre("x", "newer"));
 }
 
 } // namespace

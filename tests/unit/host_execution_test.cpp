@@ -54,27 +54,27 @@ public:
     auto Say = [App](const std::string& Script) {
       App->CallBackResponse()->AddJavaScriptToExecute(Script);
     };
-    App->RegisterCallBack("ACT.Ping", [Say](TStrings*) { Say("pong();"); });
-    App->RegisterCallBack("ACT.Count", [this, Say](TStrings*) {
+    KeepCallBack(App->RegisterCallBack("ACT.Ping", [Say](TStrings*) { Say("pong();"); }));
+    KeepCallBack(App->RegisterCallBack("ACT.Count", [this, Say](TStrings*) {
       ++FShared->HandlerRuns;
       Say("counted();");
-    });
-    App->RegisterCallBack("ACT.Stall", [this, Say](TStrings*) {
+    }));
+    KeepCallBack(App->RegisterCallBack("ACT.Stall", [this, Say](TStrings*) {
       platform::HttpGet(FShared->StallUrl); // a web service that takes its time
       Say("stalled();");
-    });
-    App->RegisterCallBack("ACT.Throw42", [](TStrings*) { throw 42; });
-    App->RegisterCallBack("ACT.DeleteMap",
-                          [App](TStrings*) { delete App->ActiveForm()->FindControl("MAP1"); });
-    App->RegisterCallBack("ACT.MarkerThenThrow", [App](TStrings*) {
+    }));
+    KeepCallBack(App->RegisterCallBack("ACT.Throw42", [](TStrings*) { throw 42; }));
+    KeepCallBack(App->RegisterCallBack(
+        "ACT.DeleteMap", [App](TStrings*) { delete App->ActiveForm()->FindControl("MAP1"); }));
+    KeepCallBack(App->RegisterCallBack("ACT.MarkerThenThrow", [App](TStrings*) {
       auto* Map = static_cast<TOrvista*>(App->ActiveForm()->FindControl("MAP1"));
       Map->Markers()->Add(48.85837, 2.294481, "Eiffel Tower");
       throw std::runtime_error("after the marker");
-    });
-    App->RegisterCallBack("ACT.Polyline", [App, Say](TStrings*) {
+    }));
+    KeepCallBack(App->RegisterCallBack("ACT.Polyline", [App, Say](TStrings*) {
       auto* Map = static_cast<TOrvista*>(App->ActiveForm()->FindControl("MAP1"));
       Say("index(" + std::to_string(Map->Polylines()->Add()->Polyline()->ItemIndex()) + ");");
-    });
+    }));
     auto Tag = platform::TIWHTMLTag::CreateTag("INPUT");
     Tag->AddStringParam("NAME", "ACT");
     return Tag;

@@ -102,9 +102,9 @@ public:
   std::unique_ptr<platform::TIWHTMLTag>
   RenderHTML(platform::TIWBaseHTMLComponentContext* AContext) override {
     platform::TIWApplication* App = AContext->WebApplication();
-    App->RegisterCallBack("BIG.Answer", [this, App](platform::TStrings*) {
+    KeepCallBack(App->RegisterCallBack("BIG.Answer", [this, App](platform::TStrings*) {
       App->CallBackResponse()->AddJavaScriptToExecute(FScript);
-    });
+    }));
     return platform::TIWHTMLTag::CreateTag("DIV");
   }
 

@@ -190,7 +190,7 @@ TEST(PageRender, EveryRenderLeavesTheControlsCallbacksInPlace) {
   Session.Map().OnAsyncMapClick = [&](TObject*, TStrings*, double, double, int32_t, int32_t,
                                       TMouseButton) { ++Clicks; };
   // Someone else takes the callback's name; the next render gives it back.
-  Session.Application().RegisterCallBack("MAP1.DoOnAsyncMapClick", [](TStrings*) {});
+  auto Other = Session.Application().RegisterCallBack("MAP1.DoOnAsyncMapClick", [](TStrings*) {});
   std::string Page = Session.Application().PageId();
   Session.Application().RenderPage(Page);
   Session.Post("MAP1.DoOnAsyncMapClick", Session.Map().InitialStateRecord());

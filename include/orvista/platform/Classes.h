@@ -54,16 +54,9 @@ public:
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int Index) const;
 
-  // A token that lives exactly as long as the component. Whoever keeps something
-  // that refers to the component beyond one call (the host's callback
-  // registrations) holds the weak side and so learns when the component is gone.
-  std::weak_ptr<const void> LifetimeToken() const;
-
 private:
   void InsertComponent(TComponent* Component);
   void RemoveComponent(TComponent* Component);
-
-  mutable std::shared_ptr<const void> FLifetimeToken; // made on first request
 
   TComponent* FOwner = nullptr;
   std::string FName;

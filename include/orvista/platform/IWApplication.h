@@ -24,32 +24,43 @@ class TIWApplication;
 // A callback handler; EventParams holds the request's parameters as name=value lines.
 using TIWCallBackProc = std::function<void(TStrings* EventParams)>;
 
-/// The callbacks that every instance of one control class registers: their names,
-/// indexed once when the table is built (a static object of the control's code),
-/// and one function that runs the handler of a name, given the control and the
-/// name's index. A page takes the whole table with one RegisterCallBacks call
-/// instead of one RegisterCallBack per name.
-class TIWCallBackTable {
+// The callbacks that every instance of one control class registers at once
+// (defined by the host; a control's code builds one as a static object).
+class TIWCallBackTable;
+
+namespace host {
+class TCallBackRegistry;
+class TSessionPages;
+TSessionPages& PagesOf(TIWApplication& AApplication);
+} // namespace host
+
+/// What a RegisterCallBack or RegisterCallBacks call put in place, for as long as
+/// the handle lives: destroying (or resetting) it removes what is left of that
+/// registration, so a control that keeps its handles never leaves a callback
+/// pointing at it once it is gone. A later registration of one of its names takes
+/// that name from it for good. Move-only; an empty handle holds nothing.
+class TIWCallBackRegistration {
 public:
-  using TDispatch = void (*)(TComponent* AControl, std::size_t AIndex, TStrings* AEventParams);
-  static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+  TIWCallBackRegistration() = default;
+  TIWCallBackRegistration(TIWCallBackRegistration&& AOther) noexcept;
+  TIWCallBackRegistration& operator=(TIWCallBackRegistration&& AOther) noexcept;
+  ~TIWCallBackRegistration() { Reset(); }
 
-  TIWCallBackTable(std::vector<std::string> ANames, TDispatch ADispatch);
-  TIWCallBackTable(const TIWCallBackTable&) = delete;
-  TIWCallBackTable& operator=(const TIWCallBackTable&) = delete;
-
-  std::size_t Count() const { return FNames.size(); }
-  const std::string& Name(std::size_t AIndex) const { return FNames[AIndex]; }
-  // The index of AName in the table, or NotFound.
-  std::size_t Find(std::string_view AName) const;
-  void Run(TComponent* AControl, std::size_t AIndex, TStrings* AEventParams) const {
-    FDispatch(AControl, AIndex, AEventParams);
-  }
+  void Reset();
+  // True while the registration is in place whole on the page that AApplication
+  // is handling now: not removed, its page not gone, none of its names taken.
+  bool Holds(const TIWApplication& AApplication) const;
+  // True while at least one of its names is still its own.
+  bool Active() const;
 
 private:
-  std::vector<std::string> FNames;
-  std::unordered_map<std::string_view, std::size_t> FIndex; // views into FNames
-  TDispatch FDispatch;
+  friend class TIWApplication;
+  TIWCallBackRegistration(std::weak_ptr<host::TCallBackRegistry> ARegistry, uint64_t AId,
+                          std::string ASingleName)
+      : FRegistry(std::move(ARegistry)), FId(AId), FSingleName(std::move(ASingleName)) {}
+  std::weak_ptr<host::TCallBackRegistry> FRegistry;
+  uint64_t FId = 0;
+  std::string FSingleName; // the name of a single registration; empty for a table
 };
 
 // Names of the request fields that the host itself sends. They hold a "-", which
@@ -79,11 +90,11 @@ private:
   std::vector<std::string> FScripts;
 };
 
-// What became of one request that the session handled.
+// What became of one request that the session handled (embedding interface).
 enum class TIWRequestOutcome : uint8_t {
   Ok,
   BadToken,        // the page token was missing or not one of the session's pages
-  UnknownCallBack, // no callback is registered under the name (or its control is gone)
+  UnknownCallBack, // no callback is registered under the name
   UnknownControl,  // a submit named a control the form does not have
   HandlerFailed,   // SetValue, the handler or Submit raised an exception (of any type)
 };
@@ -98,9 +109,10 @@ struct TIWRequestResult {
   std::string PageId; // the page that handled the request
 };
 
-/// One browser session: its pages, the callbacks registered while rendering, and
-/// the answer of the callback being handled (GGetWebApplicationThreadVar() reaches it
-/// from the thread running the session's request).
+/// One browser session: its pages (one per browser tab, each with its own form,
+/// token and callbacks), and the answer of the callback being handled.
+/// GGetWebApplicationThreadVar() reaches it from the thread running the session's
+/// request. A session's code runs one request at a time.
 class TIWApplication : public TObject {
 public:
   // Builds the session's first page with AFormFactory (with this session as the
@@ -113,6 +125,8 @@ public:
   TIWApplication& operator=(const TIWApplication&) = delete;
   std::string ClassName() const override { return "TIWApplication"; }
 
+  // ---- What a control or an application calls ----
+
   const std::string& SessionId() const { return FSessionId; }
   // The form, token and id of the current page: the one whose request is being
   // handled, else the page opened last.
@@ -120,31 +134,36 @@ public:
   // Every callback and submit must carry the token of the page it came from.
   const std::string& PageToken() const;
   const std::string& PageId() const;
-  std::size_t PageCount() const { return FPages.size(); }
 
-  // Registers (or replaces) the handler of a named callback of the current page;
-  // the browser raises it with processAjaxEvent(..., AName, ...). While the host
-  // is calling into a control (render, SetValue, Submit, one of its callbacks),
-  // the registration belongs to that control: once the control is destroyed, the
-  // callback is refused like an unknown one and its handler is never called.
-  void RegisterCallBack(const std::string& AName, TIWCallBackProc ACallBackProc);
+  // Registers the handler of a named callback of the current page; the browser
+  // raises it with processAjaxEvent(..., AName, ...). It is in place while the
+  // returned handle lives (a control keeps it: TIWControl::KeepCallBack), and the
+  // newest registration of a name wins.
+  [[nodiscard]] TIWCallBackRegistration RegisterCallBack(std::string AName,
+                                                         TIWCallBackProc ACallBackProc);
   // Registers every callback of ATable at once, each named APrefix + its name in
-  // the table, its handler run on AControl. It replaces the registrations of those
-  // names made before it, a later registration of one of the names replaces it for
-  // that name, and it belongs to the control taking registrations now, exactly as
-  // that many RegisterCallBack calls would.
-  void RegisterCallBacks(std::string_view APrefix, const TIWCallBackTable& ATable,
-                         TComponent* AControl);
-  // A number no other page of the process has, and how many registrations the
-  // current page has seen: a control that finds both as it left them knows that
-  // the callbacks it registered are still in place.
-  uint64_t Serial() const;
-  uint64_t CallBackRegistrations() const;
+  // the table, its handler run on AControl: exactly as that many RegisterCallBack
+  // calls would, with one handle for them all.
+  [[nodiscard]] TIWCallBackRegistration
+  RegisterCallBacks(std::string_view APrefix, const TIWCallBackTable& ATable, TComponent* AControl);
   bool HasCallBack(std::string_view AName) const;
   // True only while an asynchronous callback's handler (and the asynchronous
   // render that follows it) runs.
   bool IsCallBack() const { return FIsCallBack; }
   TIWCallBackResponse* CallBackResponse() { return &FCallBackResponse; }
+
+  // A value of this session, made on first use: state that a component keeps per
+  // session rather than per process. AKey identifies the value (the address of a
+  // static object of the component is a good key).
+  template <typename T> T& SessionValue(const void* AKey) {
+    auto& Slot = FSessionValues[AKey];
+    if (!Slot) Slot = std::make_shared<T>();
+    return *static_cast<T*>(Slot.get());
+  }
+
+  // ---- Embedding: what serves the session's requests ----
+  // The host calls these; so may an application that serves the pages from an
+  // HTTP server of its own, and a test. Each runs with this session current.
 
   // A full page: the first page while it has not been shown, else a new page
   // (a new tab or a reload) with a form of its own. Each page gets its own token.
@@ -159,59 +178,24 @@ public:
   const std::string& LastPageScriptNonce() const { return FLastPageScriptNonce; }
   // An asynchronous callback: the token check, SetValue of the controls listed in
   // the ov-changed field with their posted values, then the handler with the
-  // callback flag set, then the response document (see CallBackResponseWriter).
+  // callback flag set, then the response document (see TIWRequestResult).
   TIWRequestResult ProcessCallBack(TStringList& AParams);
   // A form submit: the token check, SetValue of every control (its posted value,
   // or "" when none was posted), then Submit of the control named in ov-submit
   // (none when the field is empty) with ov-param.
   TIWRequestResult ProcessSubmit(TStringList& AParams);
+  // How many pages (tabs) the session holds.
+  std::size_t PageCount() const;
   // Drops the pages not used since ALimit (the page opened last always stays).
   void RemoveIdlePages(std::chrono::steady_clock::time_point ALimit);
 
-  // A value of this session, made on first use: state that a component keeps per
-  // session rather than per process. AKey identifies the value (the address of a
-  // static object of the component is a good key).
-  template <typename T> T& SessionValue(const void* AKey) {
-    auto& Slot = FSessionValues[AKey];
-    if (!Slot) Slot = std::make_shared<T>();
-    return *static_cast<T*>(Slot.get());
-  }
-
-  // Makes AOwner the component whose registrations the host is taking, for the
-  // scope's lifetime.
-  class TOwnerScope {
-  public:
-    TOwnerScope(TIWApplication& AApplication, const TComponent* AOwner);
-    // The owner given by its lifetime token (a handler's, which registers on
-    // behalf of the component that registered it); none when AHasOwner is false.
-    TOwnerScope(TIWApplication& AApplication, std::weak_ptr<const void> AOwner, bool AHasOwner);
-    ~TOwnerScope();
-    TOwnerScope(const TOwnerScope&) = delete;
-    TOwnerScope& operator=(const TOwnerScope&) = delete;
-
-  private:
-    TIWApplication& FApplication;
-    std::weak_ptr<const void> FPrevious;
-    bool FPreviousHasOwner;
-  };
-
 private:
-  struct TPage;
-  class TPageScope;
-  TPage& NewPage();
-  void DropPage(TPage* APage);
-  TPage* FindPageByToken(const TStrings& AParams);
-  TPage* CurrentPage() const;
-  std::string RenderInto(TPage& APage);
-  TIWRequestResult RunCallBack(TPage& APage, TStringList& AParams);
+  friend host::TSessionPages& host::PagesOf(TIWApplication& AApplication);
+  friend class TIWCallBackRegistration;
+  TIWRequestResult RunCallBack(TStringList& AParams);
 
   std::string FSessionId;
-  TIWFormFactory FFormFactory;
-  std::size_t FMaxPages;
-  std::vector<std::unique_ptr<TPage>> FPages; // in the order they were opened
-  TPage* FCurrent = nullptr;
-  std::weak_ptr<const void> FOwner; // the component taking registrations now
-  bool FHasOwner = false;
+  std::unique_ptr<host::TSessionPages> FPages;
   bool FIsCallBack = false;
   TIWCallBackResponse FCallBackResponse{this};
   std::string FLastPageScriptNonce;

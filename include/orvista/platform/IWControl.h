@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orvista/platform/Canvas.h"
 #include "orvista/platform/Classes.h"
 #include "orvista/platform/Graphics.h"
+#include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWHTMLTag.h"
 #include "orvista/platform/SysUtils.h"
 
@@ -162,6 +164,12 @@ public:
   // stacking, colour and font.
   std::string ContainerStyle() const;
 
+  // Keeps a callback registration made on the control's behalf (typically in
+  // RenderHTML: KeepCallBack(App->RegisterCallBack(...))) until the control is
+  // destroyed, which removes it. Registrations that no longer hold anything (their
+  // names taken by a later registration, their page gone) are let go meanwhile.
+  void KeepCallBack(TIWCallBackRegistration ARegistration);
+
 protected:
   // Adds the chosen common properties to the control's XML tag, in the order of
   // TIWAsyncProperty.
@@ -189,6 +197,7 @@ private:
   bool FInvalidated = true;
   std::unique_ptr<TIWHTMLControlImplementation> FImplementation;
   std::unique_ptr<TCanvas> FCanvas;
+  std::vector<TIWCallBackRegistration> FCallBacks;
 };
 
 } // namespace orvista::platform

@@ -40,6 +40,12 @@ TIWControl::~TIWControl() {
   if (FForm != nullptr) FForm->RemoveControl(this);
 }
 
+void TIWControl::KeepCallBack(TIWCallBackRegistration ARegistration) {
+  // Each render registers again: what earlier renders left behind goes here.
+  std::erase_if(FCallBacks, [](const TIWCallBackRegistration& Kept) { return !Kept.Active(); });
+  FCallBacks.push_back(std::move(ARegistration));
+}
+
 void TIWControl::CheckHTMLName(const std::string& Value) const {
   if (!IsValidHTMLName(Value))
     throw EIWHTMLNameError("'" + Value +

@@ -46,11 +46,7 @@ std::string WritePage(TIWApplication& AApplication, const std::string& APageToke
       throw EIWHTMLNameError("'" + ClientObject + "' is not a valid client object name");
     ClientObjects += "var " + ClientObject + "=OVHost.control(\"" + Name + "\");\n";
 
-    std::unique_ptr<TIWHTMLTag> Tag;
-    {
-      TIWApplication::TOwnerScope Owner(AApplication, Control); // its callbacks are its own
-      Tag = Control->RenderHTML(&Context);
-    }
+    std::unique_ptr<TIWHTMLTag> Tag = Control->RenderHTML(&Context);
     Control->ClearInvalidated();
     auto Container = TIWHTMLTag::CreateTag("div");
     Container->AddStringParam("id", Name);

@@ -42,11 +42,6 @@ TComponent::~TComponent() {
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
 }
 
-std::weak_ptr<const void> TComponent::LifetimeToken() const {
-  if (!FLifetimeToken) FLifetimeToken = std::make_shared<const char>('\0');
-  return FLifetimeToken;
-}
-
 TComponent* TComponent::Components(int Index) const {
   if (Index < 0 || Index >= ComponentCount()) throw EListError(ListIndexMessage(Index));
   return FComponents[static_cast<size_t>(Index)];

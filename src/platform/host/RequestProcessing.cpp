@@ -1,0 +1,147 @@
+// A session's callbacks and submits: the page found by its token, the posted
+// values handed to the controls, the handler run, and for a callback the answer
+// document with what the handler changed.
+#include <string>
+#include <vector>
+
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWControl.h"
+#include "orvista/platform/IWRenderContext.h"
+#include "platform/host/CallBackResponseWriter.h"
+#include "platform/host/PostedFields.h"
+#include "platform/host/SessionPages.h"
+
+namespace orvista::platform {
+
+namespace {
+
+// Sets the callback flag for the scope's lifetime, whatever way it is left.
+class TCallBackFlagScope {
+public:
+  explicit TCallBackFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
+  ~TCallBackFlagScope() { FFlag = false; }
+  TCallBackFlagScope(const TCallBackFlagScope&) = delete;
+  TCallBackFlagScope& operator=(const TCallBackFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+std::string_view ParamOrEmpty(const TStrings& AParams, std::string_view AName) {
+  std::string_view Value;
+  FindParamValue(AParams, AName, Value);
+  return Value;
+}
+
+// What an exception of any type says, for the log.
+std::string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& Error) {
+    return Error.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+// SetValue of the changed controls, as the page lists them: "NAME1,NAME2,". A
+// name listed twice is set once, and the posted fields are indexed once, so the
+// work stays linear in the size of the request.
+void SetChangedValues(TIWForm& AForm, const TStrings& AParams) {
+  std::string_view Changed = ParamOrEmpty(AParams, IWFieldChanged);
+  host::TPostedFieldLookup Posted(AParams);
+  host::TNamesSeen Done;
+  while (!Changed.empty()) {
+    std::size_t Comma = Changed.find(',');
+    std::string_view Name = Changed.substr(0, Comma);
+    Changed = Comma == std::string_view::npos ? std::string_view() : Changed.substr(Comma + 1);
+    if (Name.empty() || !Done.Add(Name)) continue;
+    std::string_view Value;
+    if (!Posted.Find(Name, Value)) continue;
+    if (TIWControl* Control = AForm.FindControl(Name)) Control->SetValue(std::string(Value));
+  }
+}
+
+} // namespace
+
+TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
+  host::TSessionPage* Page = FPages->FindByToken(AParams);
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  host::TSessionPages::TScope Scope(*FPages, Page);
+  TIWRequestResult Result = RunCallBack(AParams);
+  Result.PageId = Page->Id;
+  return Result;
+}
+
+TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
+  host::TSessionPage& Page = *FPages->Current();
+  // A copy of the handler runs: the handler may register callbacks again or
+  // destroy its control, and with it the registration it was found in.
+  host::TCallBackRegistry::THandler Handler;
+  if (!Page.CallBacks->Resolve(ParamOrEmpty(AParams, IWFieldCallBack), Handler))
+    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
+  TIWForm& Form = *Page.Form;
+
+  FCallBackResponse.Clear();
+  TIWRequestOutcome Outcome = TIWRequestOutcome::Ok;
+  std::string Error;
+  try {
+    SetChangedValues(Form, AParams);
+    TCallBackFlagScope Flag(FIsCallBack);
+    Handler.Run(&AParams);
+  } catch (...) {
+    Outcome = TIWRequestOutcome::HandlerFailed;
+    Error = DescribeCurrentException();
+  }
+
+  // What the handler changed goes to the browser even when it then failed: the
+  // controls' tags and the scripts queued so far, in order.
+  std::vector<std::unique_ptr<TIWXMLTag>> Tags;
+  try {
+    TCallBackFlagScope Flag(FIsCallBack);
+    TIWBaseHTMLComponentContext Context(this, nullptr);
+    for (int I = 0; I < Form.ControlCount(); ++I) {
+      TIWControl* Control = Form.Controls(I);
+      if (auto Tag = Control->RenderAsync(&Context)) Tags.push_back(std::move(Tag));
+      Control->ClearInvalidated();
+    }
+  } catch (...) {
+    if (Outcome == TIWRequestOutcome::Ok) {
+      Outcome = TIWRequestOutcome::HandlerFailed;
+      Error = DescribeCurrentException();
+    }
+  }
+  std::string Body = host::WriteCallBackResponse(
+      Tags, FCallBackResponse.JavaScriptToExecute(),
+      Outcome == TIWRequestOutcome::HandlerFailed ? "handler failed" : std::string_view());
+  FCallBackResponse.Clear();
+  return {Outcome, std::move(Body), std::move(Error), {}};
+}
+
+TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
+  host::TSessionPage* Page = FPages->FindByToken(AParams);
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  host::TSessionPages::TScope Scope(*FPages, Page);
+  TIWForm& Form = *Page->Form;
+  std::string_view SubmitName = ParamOrEmpty(AParams, IWFieldSubmit);
+  TIWControl* Submitter = nullptr;
+  if (!SubmitName.empty()) {
+    Submitter = Form.FindControl(SubmitName);
+    if (Submitter == nullptr) return {TIWRequestOutcome::UnknownControl, {}, {}, Page->Id};
+  }
+  try {
+    // The posted fields are indexed once: linear in the size of the request.
+    host::TPostedFields Posted = host::IndexPostedFields(AParams);
+    for (int I = 0; I < Form.ControlCount(); ++I) {
+      TIWControl* Control = Form.Controls(I);
+      auto Value = Posted.find(Control->HTMLName());
+      Control->SetValue(Value == Posted.end() ? std::string() : std::string(Value->second));
+    }
+    if (Submitter != nullptr) Submitter->Submit(std::string(ParamOrEmpty(AParams, IWFieldParam)));
+    return {TIWRequestOutcome::Ok, {}, {}, Page->Id};
+  } catch (...) {
+    return {TIWRequestOutcome::HandlerFailed, {}, DescribeCurrentException(), Page->Id};
+  }
+}
+
+} // namespace orvista::platform

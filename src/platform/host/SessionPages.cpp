@@ -1,0 +1,95 @@
+#include "platform/host/SessionPages.h"
+
+#include <algorithm>
+
+#include "platform/host/SecureRandom.h"
+
+namespace orvista::platform::host {
+
+TSessionPage::TSessionPage() : Id(RandomHex128()) {}
+
+TSessionPages::TSessionPages(TIWApplication& AApplication, TIWFormFactory AFormFactory,
+                             std::size_t AMaxPages)
+    : FApplication(AApplication), FFormFactory(std::move(AFormFactory)),
+      FMaxPages(std::max<std::size_t>(AMaxPages, 1)) {}
+
+TSessionPages::~TSessionPages() {
+  TIWApplicationThreadScope Scope(&FApplication); // controls may look up their session
+  while (!FPages.empty()) {
+    FCurrent = FPages.back().get();
+    FPages.pop_back();
+  }
+  FCurrent = nullptr;
+}
+
+TSessionPages::TScope::TScope(TSessionPages& APages, TSessionPage* APage)
+    : FThread(&APages.FApplication), FPages(APages), FPrevious(APages.FCurrent) {
+  FPages.FCurrent = APage;
+  if (APage != nullptr) APage->LastUsed = std::chrono::steady_clock::now();
+}
+
+TSessionPages::TScope::~TScope() {
+  FPages.FCurrent = FPrevious;
+}
+
+TSessionPage& TSessionPages::Open() {
+  auto Page = std::make_unique<TSessionPage>();
+  {
+    TScope Scope(*this, Page.get());
+    Page->Form = FFormFactory(&FApplication);
+  }
+  if (!Page->Form) throw Exception("the form factory built no form");
+  FPages.push_back(std::move(Page));
+  while (FPages.size() > FMaxPages) {
+    auto Oldest =
+        std::min_element(FPages.begin(), FPages.end() - 1,
+                         [](const auto& A, const auto& B) { return A->LastUsed < B->LastUsed; });
+    Drop(Oldest->get());
+  }
+  return *FPages.back();
+}
+
+void TSessionPages::Drop(TSessionPage* APage) {
+  auto Found = std::find_if(FPages.begin(), FPages.end(),
+                            [APage](const auto& Page) { return Page.get() == APage; });
+  if (Found == FPages.end()) return;
+  std::unique_ptr<TSessionPage> Dropped = std::move(*Found);
+  FPages.erase(Found);
+  TScope Scope(*this, Dropped.get()); // its controls may look up their session
+  Dropped.reset();
+}
+
+TSessionPage* TSessionPages::Current() const {
+  return FCurrent != nullptr ? FCurrent : Last();
+}
+
+TSessionPage* TSessionPages::FindById(std::string_view AId) const {
+  for (const auto& Page : FPages)
+    if (Page->Id == AId) return Page.get();
+  return nullptr;
+}
+
+TSessionPage* TSessionPages::FindByToken(const TStrings& AParams) const {
+  std::string_view Token;
+  if (!FindParamValue(AParams, IWFieldToken, Token)) return nullptr;
+  TSessionPage* Match = nullptr;
+  // Every page is compared, in constant time, so the answer's timing says nothing.
+  for (const auto& Page : FPages)
+    if (!Page->Token.empty() && ConstantTimeEquals(Token, Page->Token)) Match = Page.get();
+  return Match;
+}
+
+void TSessionPages::RemoveIdle(std::chrono::steady_clock::time_point ALimit) {
+  for (std::size_t I = 0; I + 1 < FPages.size();) {
+    if (FPages[I]->LastUsed < ALimit)
+      Drop(FPages[I].get());
+    else
+      ++I;
+  }
+}
+
+TSessionPages& PagesOf(TIWApplication& AApplication) {
+  return *AApplication.FPages;
+}
+
+} // namespace orvista::platform::host

@@ -1,0 +1,75 @@
+// The pages of one session: one per browser tab, each with its own form, token
+// and callbacks, the least recently used dropped beyond the session's limit. The
+// page whose request is being handled is the current one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvista/platform/IWApplication.h"
+#include "platform/host/CallBackRegistry.h"
+
+namespace orvista::platform::host {
+
+struct TSessionPage {
+  std::string Id;    // names the page in a submit's redirect
+  std::string Token; // empty until the page is rendered
+  std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
+  // Outlives the form: its controls' handles remove their entries as they go.
+  std::shared_ptr<TCallBackRegistry> CallBacks = std::make_shared<TCallBackRegistry>();
+  std::unique_ptr<TIWForm> Form;
+
+  TSessionPage();
+  ~TSessionPage() { Form.reset(); }
+};
+
+class TSessionPages {
+public:
+  TSessionPages(TIWApplication& AApplication, TIWFormFactory AFormFactory, std::size_t AMaxPages);
+  ~TSessionPages();
+
+  // A page with a new form (built with the page current), the oldest dropped
+  // beyond the limit; never the one just opened.
+  TSessionPage& Open();
+  void Drop(TSessionPage* APage);
+  // The page whose request is being handled, else the one opened last.
+  TSessionPage* Current() const;
+  TSessionPage* Last() const { return FPages.empty() ? nullptr : FPages.back().get(); }
+  TSessionPage* FindById(std::string_view AId) const;
+  // The page whose token the request's ov-token field carries, compared with
+  // every page in constant time; null when none.
+  TSessionPage* FindByToken(const TStrings& AParams) const;
+  std::size_t Count() const { return FPages.size(); }
+  void RemoveIdle(std::chrono::steady_clock::time_point ALimit);
+
+  // Makes a page the current one (and the session the thread's current one)
+  // for the scope's lifetime.
+  class TScope {
+  public:
+    TScope(TSessionPages& APages, TSessionPage* APage);
+    ~TScope();
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+  private:
+    TIWApplicationThreadScope FThread;
+    TSessionPages& FPages;
+    TSessionPage* FPrevious;
+  };
+
+private:
+  TIWApplication& FApplication;
+  TIWFormFactory FFormFactory;
+  std::size_t FMaxPages;
+  std::vector<std::unique_ptr<TSessionPage>> FPages; // in the order they were opened
+  TSessionPage* FCurrent = nullptr;
+};
+
+// The session's pages, for the host's own code.
+TSessionPages& PagesOf(TIWApplication& AApplication);
+
+} // namespace orvista::platform::host
