@@ -23,10 +23,12 @@ namespace orvista::platform::host {
 std::size_t TCallBackRegistry::TTableEntry::Find(std::string_view AName) const {
   if (!AName.starts_with(Prefix)) return TIWCallBackTable::NotFound;
   std::size_t Index = Table->Find(AName.substr(Prefix.size()));
-  return Index != TIWCallBackTable::NotFound && !Taken[Index] ? Index : TIWCallBackTable::NotFound;
+  bool Free = Index != TIWCallBackTable::NotFound && (Taken.empty() || !Taken[Index]);
+  return Free ? Index : TIWCallBackTable::NotFound;
 }
 
 void TCallBackRegistry::TTableEntry::Take(std::size_t AIndex) {
+  if (Taken.empty()) Taken.resize(Table->Count(), false);
   if (Taken[AIndex]) return;
   Taken[AIndex] = true;
   ++TakenCount;
@@ -90,7 +92,7 @@ bool TCallBackRegistry::Keeps(TId AId, std::string_view ASingleName) const {
     return Found != FSingles.end() && Found->second.Id == AId;
   }
   const TTableEntry* Entry = FindTable(AId);
-  return Entry != nullptr && Entry->TakenCount < Entry->Taken.size();
+  return Entry != nullptr && Entry->TakenCount < Entry->Table->Count();
 }
 
 const TCallBackRegistry::TTableEntry* TCallBackRegistry::FindTable(TId AId) const {

@@ -93,7 +93,7 @@ private:
     std::string Prefix;
     const TIWCallBackTable* Table;
     TComponent* Control;
-    std::vector<bool> Taken; // names of the table that a later registration took
+    std::vector<bool> Taken; // names that a later registration took (empty: none)
     std::size_t TakenCount = 0;
     std::size_t Find(std::string_view AName) const;
     void Take(std::size_t AIndex);
