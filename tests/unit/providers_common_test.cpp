@@ -1,8 +1,9 @@
 // What the alternative providers share: the rate limiter, the display texts of
-// distances and durations, OSRM's instruction sentences, the provider choice and
+// distances and durations, the provider choice and
 // the HTTP POST.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "fixtures/FixtureServer.h"
@@ -12,8 +13,9 @@
 #include "orvista/IWOrvistaReverseGeocoding.h"
 #include "orvista/platform/HttpClient.h"
 #include "services/providers/ModelBuilder.h"
-#include "services/providers/OsrmInstructions.h"
+#include "services/providers/PlainDecimal.h"
 #include "services/providers/RateLimiter.h"
+#include "support/TestSupport.h"
 
 namespace orvista {
 namespace {
@@ -49,32 +51,26 @@ TEST(ProviderTexts, DistancesAndDurationsAsGoogleWritesThem) {
     EXPECT_EQ(services::DurationText(Seconds), Text) << Seconds;
 }
 
-TEST(ProviderTexts, OsrmManeuversBecomeSentences) {
-  struct TCase {
-    services::TOsrmManeuver M;
-    const char* Text;
+TEST(ProviderRequests, NumbersArePlainDecimalsWithoutExponent) {
+  const std::pair<double, const char*> Cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {52.51704, "52.51704"},
+      {-122.5, "-122.5"},
+      {1.0 / 3.0, "0.333333333333333"}, // the general form where it is fixed
+      {0.00001, "0.00001"},
+      {0.000001, "0.000001"},
+      {1e-7, "0.0000001"},
+      {-1.25e-7, "-0.000000125"},
+      {1.234567890123e-9, "0.000000001235"}, // twelve decimals at most
+      {1e-13, "0"},
+      {-1e-13, "0"},
+      {1e15, "1000000000000000"},
+      {std::nan(""), "0"},
   };
-  const TCase Cases[] = {
-      {{"depart", "", 74, 0, "Lindenweg", "", "", ""}, "Head east on <b>Lindenweg</b>"},
-      {{"depart", "", 350, 0, "", "", "", ""}, "Head north"},
-      {{"turn", "sharp left", 0, 0, "A & B", "", "", ""}, "Turn sharp left onto <b>A &amp; B</b>"},
-      {{"turn", "straight", 0, 0, "", "B 2", "", ""}, "Continue straight onto <b>B 2</b>"},
-      {{"end of road", "right", 0, 0, "Ring", "", "", ""},
-       "At the end of the road, turn right onto <b>Ring</b>"},
-      {{"new name", "", 0, 0, "Ring", "B 1", "", ""}, "Continue onto <b>Ring (B 1)</b>"},
-      {{"continue", "slight left", 0, 0, "Ring", "", "", ""},
-       "Continue slight left to stay on <b>Ring</b>"},
-      {{"off ramp", "slight right", 0, 0, "", "", "Potsdam", ""},
-       "Take the exit on the right toward <b>Potsdam</b>"},
-      {{"fork", "left", 0, 0, "A 10", "", "", ""}, "Keep left at the fork onto <b>A 10</b>"},
-      {{"roundabout", "", 0, 2, "Allee", "", "", ""},
-       "At the roundabout, take the 2nd exit onto <b>Allee</b>"},
-      {{"rotary", "", 0, 0, "", "", "", "Großer Stern"}, "Enter <b>Großer Stern</b>"},
-      {{"arrive", "left", 0, 0, "", "", "", ""}, "Arrive at your destination, on the left"},
-      {{"a type added later", "uturn", 0, 0, "Weg", "", "", ""}, "Make a U-turn onto <b>Weg</b>"},
-  };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(services::OsrmInstruction(C.M), C.Text) << C.M.Type;
+  test::ScopedDecimalSeparator Comma(',');
+  for (const auto& [Value, Text] : Cases)
+    EXPECT_EQ(services::PlainDecimal(Value), Text) << Value;
 }
 
 TEST(ProviderChoice, AnUnknownProviderIsNamedInTheError) {

@@ -9,6 +9,7 @@
 #include "orvista/IWOrvistaGeocoding.h"
 #include "orvista/IWOrvistaReverseGeocoding.h"
 #include "services/providers/RateLimiter.h"
+#include "services/providers/ServiceLog.h"
 
 namespace orvista {
 namespace {
@@ -148,6 +149,36 @@ TEST_F(NominatimTest, KeepsToOneRequestPerSecondUnlessToldOtherwise) {
   EXPECT_EQ(Next, Now); // asking with no limit reserves nothing
   const auto Slot = services::GeocodingRateLimiter().Reserve(1, Now);
   EXPECT_GT(Slot, Now + std::chrono::milliseconds(500));
+}
+
+TEST_F(NominatimTest, ReverseWritesCoordinatesNearZeroPlainly) {
+  Reverse.SetLatitude(0.0000001);
+  Reverse.SetLongitude(-0.0000025);
+  EXPECT_EQ(Reverse.LaunchReverseGeocoding(), erOk);
+  EXPECT_EQ(Server.Requests()[0].Target,
+            "/reverse?lat=0.0000001&lon=-0.0000025&format=jsonv2&addressdetails=1");
+}
+
+TEST_F(NominatimTest, TheDefaultUserAgentIsPointedOutOnceInTheLog) {
+  const std::string Advice = "orvista: geocoding service: Nominatim's usage policy asks for a "
+                             "User-Agent naming your application; set ORVISTA_SERVICES_USER_AGENT";
+  {
+    test::CapturedServiceLog Log;
+    services::ForgetServiceLinesLoggedOnce();
+    for (int I = 0; I < 3; ++I) {
+      Forward.SetAddress("Louvre");
+      EXPECT_EQ(Forward.LaunchGeocoding(), erOk);
+    }
+    EXPECT_EQ(Log.Lines(), std::vector<std::string>{Advice});
+  }
+  // An application that names itself hears nothing.
+  ScopedSettings Named([](auto& S) { S.ServicesUserAgent = "MapShop/2.0 (ops@example.org)"; });
+  test::CapturedServiceLog Log;
+  services::ForgetServiceLinesLoggedOnce();
+  Forward.SetAddress("Louvre");
+  EXPECT_EQ(Forward.LaunchGeocoding(), erOk);
+  EXPECT_EQ(Server.Requests().back().Header("User-Agent"), "MapShop/2.0 (ops@example.org)");
+  EXPECT_EQ(Log.Text(), "");
 }
 
 } // namespace

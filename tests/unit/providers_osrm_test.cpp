@@ -222,5 +222,129 @@ TEST_F(OsrmTest, FailuresNameTheServiceAndTheCause) {
   }
 }
 
+// Answers of a real osrm-routed on OSRM's Monaco extract (tests/fixtures/osrm/SOURCES.md).
+class OsrmRealAnswerTest : public OsrmTest {
+protected:
+  void Serve(const std::string& File, int Status = 200) {
+    Server.AnswerPrefix("/route/v1/",
+                        [Status, Body = FixtureFile("osrm/" + File)](const test::FixtureRequest&) {
+                          return FixtureResponse{Status, "application/json", Body, {}};
+                        });
+  }
+  static std::vector<std::string> Instructions(const TLeg* Leg) {
+    std::vector<std::string> Out;
+    for (int I = 0; I < Leg->Steps()->Count(); ++I)
+      Out.push_back(Leg->Steps()->GetItem(I)->Instructions());
+    return Out;
+  }
+};
+
+TEST_F(OsrmRealAnswerTest, RoundaboutsWithTheirExitsAndTheRoadsTheyLeadTo) {
+  Serve("monaco_drive.json");
+  Get("43.72956,7.41337", "43.73743,7.4219");
+  EXPECT_EQ(Targets(), std::vector<std::string>{
+                           "/route/v1/driving/7.41337,43.72956;7.4219,43.73743?overview=full"
+                           "&steps=true&geometries=polyline&alternatives=false"});
+  ASSERT_EQ(Map.Directions()->Count(), 1);
+  const TRoute* Route = Map.Directions()->GetItem(0);
+  EXPECT_EQ(Route->Summary(), "Boulevard Charles III, Boulevard du Larvotto");
+  EXPECT_DOUBLE_EQ(Route->Bounds()->SouthWest()->Latitude(), 43.72955);
+  EXPECT_DOUBLE_EQ(Route->Bounds()->NorthEast()->Longitude(), 7.42187);
+  ASSERT_EQ(Route->Legs()->Count(), 1);
+  const TLeg* Leg = Route->Legs()->GetItem(0);
+  EXPECT_EQ(Leg->Distance(), 1266);
+  EXPECT_EQ(Leg->DistanceText(), "1.3 km");
+  EXPECT_EQ(Leg->Duration(), 83);
+  EXPECT_EQ(Leg->StartAddress(), "Boulevard Charles III");
+  EXPECT_EQ(Leg->EndAddress(), "Boulevard du Larvotto");
+  EXPECT_DOUBLE_EQ(Leg->EndLocation()->Latitude(), 43.737477);
+  EXPECT_EQ(Instructions(Leg),
+            (std::vector<std::string>{
+                "Head northeast on <b>Boulevard Charles III</b>",
+                "Enter the roundabout and take the 2nd exit onto <b>Tunnel de la Colle</b>",
+                "Exit the roundabout onto <b>Tunnel de la Colle</b>",
+                "Enter the roundabout and take the 1st exit onto <b>Tunnel Dorsale</b>",
+                "Exit the roundabout onto <b>Tunnel Dorsale</b>",
+                "Enter the roundabout and take the 2nd exit onto <b>Tunnel Aureglia</b>",
+                "Exit the roundabout onto <b>Tunnel Aureglia</b>",
+                "Continue onto <b>Boulevard du Larvotto</b>",
+            }));
+  // Each step ends where the next begins (its path has five decimals, the maneuver six).
+  for (int I = 0; I + 1 < Leg->Steps()->Count(); ++I)
+    EXPECT_NEAR(Leg->Steps()->GetItem(I)->EndLocation()->Longitude(),
+                Leg->Steps()->GetItem(I + 1)->StartLocation()->Longitude(), 1e-5)
+        << I;
+}
+
+TEST_F(OsrmRealAnswerTest, ForksSlightTurnsAndUnnamedRoadsOfTwoRoutes) {
+  Serve("monaco_alt.json");
+  Get("43.72956,7.41337", "43.73743,7.4219", tmDriving, nullptr, true);
+  ASSERT_EQ(Map.Directions()->Count(), 2);
+  EXPECT_EQ(Map.Directions()->GetItem(1)->Summary(),
+            "Boulevard Charles III, Boulevard Princesse Charlotte");
+  const std::vector<std::string> First =
+      Instructions(Map.Directions()->GetItem(0)->Legs()->GetItem(0));
+  ASSERT_EQ(First.size(), 16u);
+  EXPECT_EQ(First[3], "Make a slight right"); // a road without a name
+  EXPECT_EQ(First[4], "Go straight onto <b>Avenue du Port</b>");
+  EXPECT_EQ(First[5], "Keep left onto <b>Avenue du Port</b>");
+  EXPECT_EQ(First[6], "Make a slight left onto <b>Boulevard Albert 1er</b>");
+  EXPECT_EQ(First[7], "Keep right onto <b>Rond-Point Sainte-Dévote</b>");
+  EXPECT_EQ(First[8], "Continue slightly left onto <b>Avenue d'Ostende</b>");
+  EXPECT_EQ(First[11], "Enter the roundabout and take the 3rd exit onto <b>Boulevard Princesse "
+                       "Charlotte</b>");
+  EXPECT_EQ(First[14], "Continue straight onto <b>Rue des Orchidées</b>");
+  const std::vector<std::string> Second =
+      Instructions(Map.Directions()->GetItem(1)->Legs()->GetItem(0));
+  EXPECT_EQ(Second[5], "Continue right onto <b>Boulevard Rainier III</b>");
+  EXPECT_EQ(Second[8], "Keep right onto <b>Avenue Saint-Michel</b>");
+}
+
+TEST_F(OsrmRealAnswerTest, AWaypointStartsASecondLegWithSharpTurns) {
+  Serve("monaco_wp.json");
+  TStringList WayPoints{"43.7375,7.4219"};
+  Get("43.72956,7.41337", "43.74719,7.43002", tmDriving, &WayPoints);
+  ASSERT_EQ(Map.Directions()->Count(), 1);
+  const TLegs* Legs = Map.Directions()->GetItem(0)->Legs();
+  ASSERT_EQ(Legs->Count(), 2);
+  EXPECT_EQ(Legs->GetItem(1)->StartAddress(), "Boulevard du Larvotto");
+  EXPECT_EQ(Legs->GetItem(1)->EndAddress(), "Avenue de l'Annonciade");
+  const std::vector<std::string> Second = Instructions(Legs->GetItem(1));
+  ASSERT_EQ(Second.size(), 13u);
+  EXPECT_EQ(Second[0], "Head northeast on <b>Boulevard du Larvotto</b>");
+  EXPECT_EQ(Second[1], "Make a sharp left onto <b>Bretelle Ostende</b>");
+  EXPECT_EQ(Second[12], "Make a slight right onto <b>Avenue de l'Annonciade</b>");
+}
+
+TEST_F(OsrmRealAnswerTest, AProfileThatCannotAvoidTollsAndHighwaysTogetherSaysSo) {
+  Serve("monaco_avoid_both.json", 400);
+  test::CapturedServiceLog Log;
+  try {
+    Get("43.72956,7.41337", "43.73743,7.4219", tmDriving, nullptr, false, true, true);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& Error) {
+    EXPECT_EQ(Error.Message(), "this routing service cannot avoid tolls and highways together");
+  }
+  // The pair is still asked for: a profile prepared for it answers.
+  EXPECT_NE(Server.Requests().back().Target.find("&exclude=toll,motorway"), std::string::npos);
+  EXPECT_NE(Log.Text().find("InvalidValue Exclude flag combination is not supported."),
+            std::string::npos)
+      << Log.Text();
+  // Either exclusion alone refused the same way is an invalid request as before.
+  try {
+    Get("43.72956,7.41337", "43.73743,7.4219", tmDriving, nullptr, false, true, false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& Error) {
+    EXPECT_EQ(Error.Message(), "routing service answered 400: invalid request");
+  }
+}
+
+TEST_F(OsrmTest, CoordinatesNearTheEquatorAndTheMeridianAreWrittenPlainly) {
+  Get("0.0000001,-0.0000025", "1e-7,0.00001");
+  EXPECT_EQ(Server.Requests().back().Path,
+            "/route/v1/driving/-0.0000025,0.0000001;0.00001,0.0000001");
+  EXPECT_EQ(Map.Directions()->Count(), 1);
+}
+
 } // namespace
 } // namespace orvista

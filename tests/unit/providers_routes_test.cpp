@@ -2,12 +2,14 @@
 // field mask, key header) and the answer read into the directions model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "fixtures/FixtureServer.h"
 #include "fixtures/ProviderFixtures.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaDirections.h"
+#include "services/providers/ServiceLog.h"
 
 namespace orvista {
 namespace {
@@ -74,6 +76,7 @@ TEST_F(RoutesTest, SendsOneComputeRoutesPostWithKeyAndFieldMask) {
 TEST_F(RoutesTest, ModesAndOptionsCarryOverIntoTheBody) {
   Use();
   TStringList Two{"Louvre", "via:Notre-Dame"};
+  TStringList Stops{"Louvre", "Notre-Dame"};
   struct TCase {
     TTravelMode Mode;
     bool Alternatives, AvoidHighways, Optimize;
@@ -106,8 +109,18 @@ TEST_F(RoutesTest, ModesAndOptionsCarryOverIntoTheBody) {
        &Two,
        {"\"intermediates\":[{\"address\":\"Louvre\"},{\"via\":true,\"address\":\"Notre-Dame\"}]",
         "\"routeModifiers\":{\"avoidTolls\":false,\"avoidHighways\":true}",
-        "\"optimizeWaypointOrder\":true", "\"computeAlternativeRoutes\":false"},
-       {}},
+        "\"computeAlternativeRoutes\":false"},
+       // The service refuses to reorder around a via point: the order stays as given.
+       {"optimizeWaypointOrder"}},
+      {tmDriving,
+       false,
+       false,
+       true,
+       usMetric,
+       &Stops,
+       {"\"intermediates\":[{\"address\":\"Louvre\"},{\"address\":\"Notre-Dame\"}]",
+        "\"optimizeWaypointOrder\":true"},
+       {"via"}},
   };
   for (const TCase& C : Cases) {
     Server.ClearRequests();
@@ -120,10 +133,29 @@ TEST_F(RoutesTest, ModesAndOptionsCarryOverIntoTheBody) {
     for (const auto& Text : C.HasNot)
       EXPECT_EQ(R.Body.find(Text), std::string::npos) << Text << "\n" << R.Body;
     // Reordering waypoints needs their order in the mask.
+    const bool Reordered = C.Optimize && C.WayPoints != &Two;
     EXPECT_EQ(R.Header("X-Goog-FieldMask"),
-              std::string(kMask) +
-                  (C.Optimize ? ",routes.optimizedIntermediateWaypointIndex" : ""));
+              std::string(kMask) + (Reordered ? ",routes.optimizedIntermediateWaypointIndex" : ""));
   }
+  // Why the order was kept is logged once, however often it happens.
+  test::CapturedServiceLog Again;
+  services::ForgetServiceLinesLoggedOnce();
+  for (int I = 0; I < 2; ++I)
+    Map.GetDirections("Eiffel Tower", "Arc de Triomphe", false, tmDriving, usMetric, lnDefault,
+                      false, false, false, &Two, true);
+  ASSERT_EQ(Again.Lines().size(), 1u) << Again.Text();
+  EXPECT_NE(Again.Text().find("when any of them is a via point"), std::string::npos);
+}
+
+TEST_F(RoutesTest, CoordinatesNearZeroArePlainDecimalsInTheBody) {
+  Use();
+  Get("1e-7,-0.0000025", "Louvre");
+  EXPECT_EQ(Server.Requests()[0].Body.rfind(
+                "{\"origin\":{\"location\":{\"latLng\":{\"latitude\":0.0000001,"
+                "\"longitude\":-0.0000025}}},\"destination\":{\"address\":\"Louvre\"}",
+                0),
+            0u)
+      << Server.Requests()[0].Body;
 }
 
 TEST_F(RoutesTest, ReadsTheAnswerIntoTheModel) {
@@ -134,7 +166,12 @@ TEST_F(RoutesTest, ReadsTheAnswerIntoTheModel) {
   ASSERT_EQ(Map.Directions()->Count(), 1);
   const TRoute* Route = Map.Directions()->GetItem(0);
   EXPECT_EQ(Route->Summary(), "Brückenstraße");
-  EXPECT_EQ(Route->CopyRights(), "");
+  // The credit Google's terms ask for, with the year of the answer.
+  const auto Today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  EXPECT_EQ(Route->CopyRights(),
+            "Powered by Google, ©" +
+                std::to_string(static_cast<int>(std::chrono::year_month_day(Today).year())) +
+                " Google");
   EXPECT_DOUBLE_EQ(Route->Bounds()->SouthWest()->Latitude(), 52.51704);
   EXPECT_DOUBLE_EQ(Route->Bounds()->SouthWest()->Longitude(), 13.38886);
   EXPECT_DOUBLE_EQ(Route->Bounds()->NorthEast()->Latitude(), 52.5204);

@@ -8,6 +8,7 @@
 
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "services/providers/JsonFields.h"
+#include "services/providers/PlainDecimal.h"
 #include "services/providers/ProviderExchange.h"
 #include "services/providers/ServiceLog.h"
 #include "services/providers/ServiceProviders.h"
@@ -36,7 +37,12 @@ std::string Upper(std::string_view Text) {
 
 class TNominatimGeocoding : public TGeocodingService {
 public:
-  explicit TNominatimGeocoding(const platform::TSettings& Settings) : FSettings(Settings) {}
+  explicit TNominatimGeocoding(const platform::TSettings& Settings) : FSettings(Settings) {
+    // The public instance refuses library agents; the default names only Orvista.
+    if (Settings.ServicesUserAgent == platform::TSettings().ServicesUserAgent)
+      LogServiceLineOnce("geocoding service: Nominatim's usage policy asks for a User-Agent "
+                         "naming your application; set ORVISTA_SERVICES_USER_AGENT");
+  }
 
   TGeocodingResult Geocode(const std::string& AddressText, TGeocodeFields Fields) override {
     simdjson::dom::element Root;
@@ -59,7 +65,7 @@ public:
   TGeocodingResult Reverse(double Latitude, double Longitude, TOrvistaAddress& Address) override {
     simdjson::dom::element Root;
     const TGeocodingResult Status =
-        Ask("/reverse?lat=" + FormatGeneral(Latitude) + "&lon=" + FormatGeneral(Longitude) +
+        Ask("/reverse?lat=" + PlainDecimal(Latitude) + "&lon=" + PlainDecimal(Longitude) +
                 "&format=jsonv2&addressdetails=1",
             Root);
     if (Status != erOk) return Status;

@@ -13,6 +13,7 @@
 #include "services/providers/JsonFields.h"
 #include "services/providers/ModelBuilder.h"
 #include "services/providers/OsrmInstructions.h"
+#include "services/providers/PlainDecimal.h"
 #include "services/providers/ProviderExchange.h"
 #include "services/providers/ServiceProviders.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 // OSRM's data is OpenStreetMap's, under the ODbL, which asks for this credit.
 constexpr std::string_view kCopyRights = "\xC2\xA9 OpenStreetMap contributors";
+constexpr std::string_view kCannotExcludeBoth =
+    "this routing service cannot avoid tolls and highways together";
 
 struct TPlace {
   std::string Text; // as the caller gave it
@@ -88,15 +91,15 @@ public:
     Request.Url = Base + "/route/v1/" + std::string(ProfileOf(Q.TravelMode)) + "/";
     for (size_t I = 0; I < Places.size(); ++I) {
       if (I > 0) Request.Url += ';';
-      Request.Url += FormatGeneral(Places[I].Longitude) + "," + FormatGeneral(Places[I].Latitude);
+      Request.Url += PlainDecimal(Places[I].Longitude) + "," + PlainDecimal(Places[I].Latitude);
     }
     Request.Url += "?overview=full&steps=true&geometries=polyline&alternatives=";
     Request.Url += Q.Alternatives ? "true" : "false";
-    if (Q.TravelMode == tmDriving && (Q.AvoidTolls || Q.AvoidHighways)) {
+    const bool Excludes = Q.TravelMode == tmDriving && (Q.AvoidTolls || Q.AvoidHighways);
+    const bool ExcludesBoth = Excludes && Q.AvoidTolls && Q.AvoidHighways;
+    if (Excludes) {
       Request.Url += "&exclude=";
-      Request.Url += Q.AvoidTolls && Q.AvoidHighways ? "toll,motorway"
-                     : Q.AvoidTolls                  ? "toll"
-                                                     : "motorway";
+      Request.Url += ExcludesBoth ? "toll,motorway" : Q.AvoidTolls ? "toll" : "motorway";
     }
     Request.Limiter = &DirectionsRateLimiter();
     Request.RequestsPerSecond = std::max(0.0, FSettings.DirectionsRequestsPerSecond);
@@ -116,9 +119,16 @@ public:
       Directions->Clear();
       return;
     }
-    if (Code.substr(0, 7) == "Invalid" || Code == "DisabledDataset")
-      FailWithAnswer(Request, Reply.Status, "invalid request",
-                     std::string(Code) + " " + std::string(json::Text(Root, "message")));
+    if (Code.substr(0, 7) == "Invalid" || Code == "DisabledDataset") {
+      const std::string_view Message = json::Text(Root, "message");
+      // A profile allows only the combinations of exclusions it was prepared with;
+      // OSRM's stock car profile has none for tolls and motorways together.
+      const std::string Detail = std::string(Code) + " " + std::string(Message);
+      if (ExcludesBoth &&
+          (Code == "InvalidValue" || Message.find("xclude") != std::string_view::npos))
+        FailWithMessage(Request, Reply.Status, std::string(kCannotExcludeBoth), Detail);
+      FailWithAnswer(Request, Reply.Status, "invalid request", Detail);
+    }
     if (!Reply.Succeeded()) FailWithAnswer(Request, Reply.Status, StatusCause(Reply.Status), Code);
     simdjson::dom::array Routes;
     if (Code != "Ok" || !json::Array(Root, "routes", Routes))
@@ -230,6 +240,9 @@ private:
     M.Ref = json::Text(From, "ref");
     M.Destinations = json::Text(From, "destinations");
     M.RotaryName = json::Text(From, "rotary_name");
+    M.Exits = json::Text(From, "exits");
+    M.DrivingSide = json::Text(From, "driving_side");
+    M.Mode = json::Text(From, "mode");
 
     TStep* Step = Leg->Steps()->Add();
     const std::string Html = OsrmInstruction(M);

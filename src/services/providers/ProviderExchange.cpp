@@ -42,8 +42,14 @@ std::string_view StatusCause(long Status) {
 
 void FailWithAnswer(const TServiceRequest& Request, long Status, std::string_view Cause,
                     std::string_view Detail) {
-  const std::string Message = std::string(Request.Service) + " answered " +
-                              platform::IntToStr(Status) + ": " + std::string(Cause);
+  FailWithMessage(Request, Status,
+                  std::string(Request.Service) + " answered " + platform::IntToStr(Status) + ": " +
+                      std::string(Cause),
+                  Detail);
+}
+
+void FailWithMessage(const TServiceRequest& Request, long Status, const std::string& Message,
+                     std::string_view Detail) {
   std::string Line = Message + " (" + Request.Url;
   if (!Detail.empty()) Line.append(": ").append(Detail);
   Line += ")";

@@ -51,4 +51,9 @@ std::string_view StatusCause(long Status);
 [[noreturn]] void FailWithAnswer(const TServiceRequest& Request, long Status,
                                  std::string_view Cause, std::string_view Detail);
 
+// Logs "<message> (<url>: <detail>)" and raises EServiceError with the message, for
+// a refusal whose cause is known well enough to be said by itself.
+[[noreturn]] void FailWithMessage(const TServiceRequest& Request, long Status,
+                                  const std::string& Message, std::string_view Detail);
+
 } // namespace orvista::services

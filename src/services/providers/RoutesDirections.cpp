@@ -3,6 +3,7 @@
 // the answer read into the same directions model.
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "orvista/IWOrvistaBase.h"
@@ -10,7 +11,9 @@
 #include "orvista/IWOrvistaPolylines.h"
 #include "services/providers/JsonFields.h"
 #include "services/providers/ModelBuilder.h"
+#include "services/providers/PlainDecimal.h"
 #include "services/providers/ProviderExchange.h"
+#include "services/providers/ServiceLog.h"
 #include "services/providers/ServiceProviders.h"
 
 namespace orvista::services {
@@ -29,6 +32,21 @@ constexpr std::string_view kFieldMask =
 // Asked for only when the waypoints are to be reordered: the service then requires it.
 constexpr std::string_view kWaypointOrderField = ",routes.optimizedIntermediateWaypointIndex";
 constexpr int kMaxIntermediates = 25;
+
+// Google's terms for the Routes API ask for this credit wherever its results are
+// shown, with the year of the results.
+std::string CopyRightsOfYear() {
+  const auto Today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const int Year = static_cast<int>(std::chrono::year_month_day(Today).year());
+  return "Powered by Google, \xC2\xA9" + std::to_string(Year) + " Google";
+}
+
+bool AnyViaPoint(const TStrings* WayPoints) {
+  if (WayPoints == nullptr) return false;
+  for (int I = 0; I < WayPoints->Count(); ++I)
+    if (WayPoints->Strings(I).substr(0, 4) == "via:") return true;
+  return false;
+}
 
 // A JSON string literal of Text (UTF-8 passed through).
 std::string Quoted(std::string_view Text) {
@@ -55,8 +73,8 @@ std::string Waypoint(std::string_view Text, bool Via = false) {
   if (Via) Out += "\"via\":true,";
   double Lat = 0, Lng = 0;
   if (ParseLatLng(Text, Lat, Lng))
-    Out += "\"location\":{\"latLng\":{\"latitude\":" + FormatGeneral(Lat) +
-           ",\"longitude\":" + FormatGeneral(Lng) + "}}";
+    Out += "\"location\":{\"latLng\":{\"latitude\":" + PlainDecimal(Lat) +
+           ",\"longitude\":" + PlainDecimal(Lng) + "}}";
   else
     Out += "\"address\":" + Quoted(Text);
   return Out + "}";
@@ -149,7 +167,13 @@ public:
       Directions->Clear(); // more waypoints than the service takes: no route
       return;
     }
-    const bool Optimize = Q.OptimizeWayPoints && Intermediates > 0;
+    // The service refuses to reorder waypoints when any is a via point: the route
+    // then keeps the order asked for.
+    const bool ViaPoints = AnyViaPoint(Q.WayPoints);
+    const bool Optimize = Q.OptimizeWayPoints && Intermediates > 0 && !ViaPoints;
+    if (Q.OptimizeWayPoints && ViaPoints)
+      LogServiceLineOnce("routing service: waypoints kept in the order given, since the Routes API "
+                         "does not reorder waypoints when any of them is a via point");
 
     std::string Base = FSettings.RoutesEndpoint;
     while (!Base.empty() && Base.back() == '/')
@@ -198,8 +222,12 @@ public:
     if (AnyPlaceNotFound(Root)) return;
     simdjson::dom::array Routes;
     if (!json::Array(Root, "routes", Routes)) return;
-    for (json::element Route : Routes)
-      Fill(Directions->Add(), Route, Q);
+    const std::string CopyRights = CopyRightsOfYear();
+    for (json::element Route : Routes) {
+      TRoute* Added = Directions->Add();
+      TModelBuilder::SetCopyRights(Added, CopyRights);
+      Fill(Added, Route, Q);
+    }
   }
 
 private:

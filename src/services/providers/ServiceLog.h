@@ -17,6 +17,13 @@ std::string MaskServiceKey(std::string_view Text);
 // 1024 bytes) to the log: standard error unless a sink is set.
 void LogServiceLine(std::string_view Line);
 
+// LogServiceLine, but only the first time the process logs this line: for advice
+// that would otherwise repeat with every request.
+void LogServiceLineOnce(std::string_view Line);
+// Lets every once-only line be logged again (for tests, each of which expects a
+// process of its own).
+void ForgetServiceLinesLoggedOnce();
+
 // Replaces the log's destination (empty: standard error again); for tests and
 // programs that keep their own log.
 void SetServiceLogSink(std::function<void(const std::string&)> Sink);
