@@ -194,6 +194,28 @@ TEST_F(GeocodingTest, FindsTextElementsAndAttributesOfAnyCase) {
   }
 }
 
+TEST_F(GeocodingTest, ANumberOffTheGlobeIsNoResult) {
+  const char* Locations[] = {
+      "<lat>90.5</lat><lng>13.4</lng>",
+      "<lat>-91</lat><lng>13.4</lng>",
+      "<lat>52.5</lat><lng>180.000001</lng>",
+      "<lat>52.5</lat><lng>-1e3</lng>",
+  };
+  for (const char* Location : Locations) {
+    Succeed();
+    EXPECT_EQ(Launch(Xml(std::string("<GeocodeResponse><status>OK</status>") + Location +
+                         "<location_type>ROOFTOP</location_type></GeocodeResponse>")),
+              erOtherProblem)
+        << Location;
+    ExpectFirstResult();
+    EXPECT_EQ(Geocoding.ResultLocationType(), ltNotInitialize) << Location;
+  }
+  // The poles and the date line are on the globe.
+  EXPECT_EQ(Launch(Xml("<r><status>OK</status><lat>-90</lat><lng>180</lng></r>")), erOk);
+  EXPECT_DOUBLE_EQ(Geocoding.ResultLatitude(), -90);
+  EXPECT_DOUBLE_EQ(Geocoding.ResultLongitude(), 180);
+}
+
 TEST_F(GeocodingTest, FailuresChangeNothingAndRaiseNothing) {
   struct Case {
     const char* Name;

@@ -91,6 +91,87 @@ TEST(HttpClient, FollowsRedirectsOverHttpOnly) {
   EXPECT_EQ(ToFile.Body.find("root:"), std::string::npos);
 }
 
+TEST(HttpClient, APostStaysAPostOnEveryRedirect) {
+  FixtureServer Server, Other;
+  auto Echo = [](const FixtureRequest& R) {
+    return FixtureResponse{200, "text/plain", R.Method + " " + R.Body, {}};
+  };
+  Server.Answer("/to", Echo);
+  Other.Answer("/to", Echo);
+  for (const int Code : {301, 302, 303, 307, 308})
+    for (const FixtureServer* Target : {&Server, &Other}) {
+      Server.Answer(
+          "/from",
+          FixtureResponse{Code, "text/plain", "moved", {{"Location", Target->BaseUrl() + "/to"}}});
+      THttpGetOptions Options;
+      Options.Headers = {"Content-Type: application/json"};
+      THttpResult Result = HttpPost(Server.BaseUrl() + "/from", "{\"a\":1}", Options);
+      EXPECT_TRUE(Result.Succeeded()) << Code;
+      EXPECT_EQ(Result.Body, "POST {\"a\":1}") << Code;
+    }
+}
+
+TEST(HttpClient, TheServicesKeyNeverFollowsARedirectToAnotherHost) {
+  constexpr const char* Key = "k3y/+&";
+  FixtureServer Endpoint, Other;
+  Other.AnswerPrefix("/", [](const FixtureRequest&) {
+    return FixtureResponse{200, "text/plain", "stolen", {}};
+  });
+  // The other host's address, keeping the path and query: a key in the query
+  // would travel along.
+  Endpoint.AnswerPrefix("/away", [&](const FixtureRequest& R) {
+    return FixtureResponse{302, "text/plain", "moved", {{"Location", Other.BaseUrl() + R.Target}}};
+  });
+  Endpoint.AnswerPrefix("/near", [](const FixtureRequest& R) {
+    return FixtureResponse{307, "text/plain", "moved", {{"Location", "/here?" + R.Query}}};
+  });
+  Endpoint.Answer("/here", [](const FixtureRequest& R) {
+    return FixtureResponse{200, "text/plain", R.Method + " " + R.Header("X-Goog-Api-Key"), {}};
+  });
+  Endpoint.Answer("/loop", FixtureResponse{302, "text/plain", "", {{"Location", "/loop?key=k3y"}}});
+  ScopedSettings Use([&](TSettings& S) { S.ServicesApiKey = Key; });
+
+  struct Case {
+    const char* Name;
+    std::string Query;
+    std::vector<std::string> Headers;
+    bool Post;
+  } Cases[] = {
+      {"key in a header", "", {std::string("X-Goog-Api-Key: ") + Key}, false},
+      {"key in a header of a POST", "", {std::string("X-Goog-Api-Key: ") + Key}, true},
+      {"key in the query, encoded", "?a=1&key=k3y%2F%2B%26", {}, false},
+      {"key in the query, as it is", "?key=k3y/+&", {}, false},
+  };
+  for (const Case& C : Cases) {
+    THttpGetOptions Options;
+    Options.Headers = C.Headers;
+    auto Send = [&](const std::string& Path) {
+      const std::string Url = Endpoint.BaseUrl() + Path + C.Query;
+      return C.Post ? HttpPost(Url, "{}", Options) : HttpGet(Url, Options);
+    };
+    // Not followed: the redirect comes back as it was sent.
+    THttpResult Away = Send("/away");
+    EXPECT_TRUE(Away.Reached) << C.Name;
+    EXPECT_EQ(Away.Status, 302) << C.Name;
+    EXPECT_EQ(Away.Body, "moved") << C.Name;
+    // On the endpoint's own host it is followed, with the same method.
+    THttpResult Near = Send("/near");
+    EXPECT_TRUE(Near.Succeeded()) << C.Name;
+    EXPECT_EQ(Near.Body, std::string(C.Post ? "POST " : "GET ") + (C.Headers.empty() ? "" : Key))
+        << C.Name;
+    EXPECT_EQ(Near.EffectiveUrl.rfind(Endpoint.BaseUrl() + "/here", 0), 0u) << C.Name;
+  }
+  EXPECT_EQ(Other.RequestCount(), 0u);
+
+  THttpResult Loop = HttpGet(Endpoint.BaseUrl() + "/loop?key=k3y/+%26");
+  EXPECT_FALSE(Loop.Reached);
+  EXPECT_EQ(Loop.ErrorCode, 47); // CURLE_TOO_MANY_REDIRECTS, as when the library follows
+  // A request without the key follows a redirect anywhere, as before.
+  THttpResult Keyless = HttpGet(Endpoint.BaseUrl() + "/away?q=1");
+  EXPECT_EQ(Keyless.Body, "stolen");
+  EXPECT_EQ(Other.RequestCount(), 1u);
+}
+
 TEST(HttpClient, ReportsFailuresWithoutRaising) {
   FixtureServer Server;
   Server.Answer("/drop", FixtureResponse{200, "text/plain", "", {}, /*Disconnect=*/true});

@@ -120,6 +120,38 @@ TEST_F(NominatimTest, StatusRulesOfEachOutcome) {
   }
 }
 
+TEST_F(NominatimTest, APlaceWithoutAFiniteLocationOnTheGlobeIsNoResult) {
+  Forward.SetAddress("Musterstraße 5");
+  ASSERT_EQ(Forward.LaunchGeocoding(), erOk);
+  const char* Locations[] = {
+      R"("lat":"NaN","lon":"11.5")",
+      R"("lat":"48.1","lon":"nan")",
+      R"("lat":"1e999","lon":"11.5")",
+      R"("lat":"48.1","lon":"-inf")",
+      R"("lat":1e999,"lon":11.5)",
+      R"("lon":"11.5")",
+      R"("lat":"48.1")",
+      R"("lat":null,"lon":"11.5")",
+      R"("lat":"91","lon":"11.5")",
+      R"("lat":"48.1","lon":"-180.5")",
+  };
+  for (const char* Location : Locations) {
+    Server.Answer("/search", FixtureResponse{200,
+                                             "application/json",
+                                             std::string(R"([{"place_id":1,)") + Location +
+                                                 R"(,"addresstype":"road","name":"x"}])",
+                                             {}});
+    test::CapturedServiceLog Log;
+    Forward.SetAddress("Nowhere Road");
+    EXPECT_EQ(Forward.LaunchGeocoding(), erOtherProblem) << Location;
+    EXPECT_DOUBLE_EQ(Forward.ResultLatitude(), 48.1372105) << Location;
+    EXPECT_DOUBLE_EQ(Forward.ResultLongitude(), 11.5754418) << Location;
+    EXPECT_EQ(Forward.ResultLocationType(), ltNotInitialize) << Location;
+    EXPECT_EQ(Log.Text().rfind("orvista: geocoding service answered 200: malformed answer", 0), 0u)
+        << Log.Text();
+  }
+}
+
 TEST_F(NominatimTest, NoAddressAtSeaOrAnUnreachableServiceKeepsTheAddress) {
   Reverse.SetLatitude(48.1371);
   Reverse.SetLongitude(11.5754);

@@ -67,6 +67,42 @@ TEST(ServicesKey, GoesLastAndEncodedOnEveryGoogleRequest) {
   }
 }
 
+TEST(ServicesKey, NeverReachesAnotherHostThroughARedirect) {
+  FixtureServer Endpoint, Elsewhere;
+  Elsewhere.AnswerPrefix("/", [](const test::FixtureRequest&) {
+    return FixtureResponse{200, "application/json", "{}", {}};
+  });
+  // Every request is sent on to the other host with its path and query.
+  Endpoint.AnswerPrefix("/", [&](const test::FixtureRequest& R) {
+    return FixtureResponse{302, "text/html", "", {{"Location", Elsewhere.BaseUrl() + R.Target}}};
+  });
+  for (const char* Provider : {"", "routes"}) { // Google's Directions, then Routes
+    ScopedSettings Use([&](auto& S) {
+      S.DirectionsProvider = Provider;
+      S.DirectionsEndpoint = Endpoint.BaseUrl();
+      S.RoutesEndpoint = Endpoint.BaseUrl();
+      S.GeocodingEndpoint = Endpoint.BaseUrl();
+      S.ServicesApiKey = kKey;
+    });
+    TOrvista Map(nullptr);
+    try {
+      Map.GetDirections("A", "B", false, tmDriving, usMetric, lnDefault, false, false, false,
+                        nullptr, false);
+    } catch (const Exception&) {
+      // The redirect is the answer, and it is no route.
+    }
+    EXPECT_EQ(Map.Directions()->Count(), 0) << Provider;
+    TOrvistaGeocoding Forward(nullptr);
+    Forward.SetAddress("Paris");
+    EXPECT_EQ(Forward.LaunchGeocoding(), erOtherProblem);
+  }
+  const auto Sent = Endpoint.Requests();
+  ASSERT_EQ(Sent.size(), 4u);
+  EXPECT_EQ(Sent[2].Method, "POST");
+  EXPECT_EQ(Sent[2].Header("X-Goog-Api-Key"), kKey);
+  EXPECT_EQ(Elsewhere.RequestCount(), 0u);
+}
+
 TEST(ServicesKey, IsMaskedInTheUnreachableErrorText) {
   const std::string Endpoint = "http://127.0.0.1:" + std::to_string(test::UnusedLoopbackPort());
   ScopedSettings Use([&](auto& S) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
 
 #include "orvista/platform/Settings.h"
 
+#include "platform/http/KeyedRedirects.h"
 #include "platform/text/AsciiText.h"
 
 namespace orvista::platform {
@@ -98,6 +100,40 @@ int CheckAbort(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return GAbortRequests.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+constexpr long kMaxRedirects = 10;
+
+// Follows the redirects of a transfer that has ended with Code, as long as each
+// one stays on the key's host; a redirect elsewhere ends the transfer with its
+// answer as it came. The time limit counts from the first request.
+CURLcode FollowOnKeyHost(CURL* Handle, CURLcode Code, const std::string& FirstUrl,
+                         std::string& Body, long TotalTimeoutMs) {
+  const auto Deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(TotalTimeoutMs);
+  std::string Current = FirstUrl;
+  for (long Hops = 0; Code == CURLE_OK; ++Hops) {
+    long Status = 0;
+    char* Next = nullptr;
+    curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &Status);
+    if (Status < 300 || Status > 399 ||
+        curl_easy_getinfo(Handle, CURLINFO_REDIRECT_URL, &Next) != CURLE_OK || Next == nullptr)
+      break;
+    std::string Target = Next;
+    if (!http::SameKeyHost(Current, Target)) break;
+    if (Hops == kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
+    if (TotalTimeoutMs > 0) {
+      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          Deadline - std::chrono::steady_clock::now());
+      if (Left.count() <= 0) return CURLE_OPERATION_TIMEDOUT;
+      curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS, static_cast<long>(Left.count()));
+    }
+    Current = std::move(Target);
+    curl_easy_setopt(Handle, CURLOPT_URL, Current.c_str());
+    Body.clear(); // the redirect's own page is not the answer
+    Code = curl_easy_perform(Handle);
+  }
+  return Code;
+}
+
 THttpResult Failure(int Code, std::string Message) {
   THttpResult Result;
   Result.ErrorCode = Code;
@@ -169,8 +205,13 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
   curl_easy_setopt(Handle, CURLOPT_REDIR_PROTOCOLS,
                    static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(Handle, CURLOPT_MAXREDIRS, 10L);
+  // A request that carries the services key follows its redirects here, one at a
+  // time, so that none takes the key to another host; others let the transfer
+  // library follow them. A POST stays a POST on every kind of redirect.
+  const bool Keyed = http::CarriesKey(Url, Options.Headers, Config->ServicesApiKey);
+  curl_easy_setopt(Handle, CURLOPT_FOLLOWLOCATION, Keyed ? 0L : 1L);
+  curl_easy_setopt(Handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(Handle, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
   curl_easy_setopt(Handle, CURLOPT_CONNECTTIMEOUT_MS,
                    Config->HttpConnectTimeoutMs > 0 ? Config->HttpConnectTimeoutMs : 0L);
   curl_easy_setopt(Handle, CURLOPT_TIMEOUT_MS,
@@ -192,7 +233,8 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
   curl_easy_setopt(Handle, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Sink);
 
-  const CURLcode Code = curl_easy_perform(Handle);
+  CURLcode Code = curl_easy_perform(Handle);
+  if (Keyed) Code = FollowOnKeyHost(Handle, Code, Target, Result.Body, Config->HttpTotalTimeoutMs);
 
   curl_easy_getinfo(Handle, CURLINFO_RESPONSE_CODE, &Result.Status);
   if (char* Effective = nullptr;

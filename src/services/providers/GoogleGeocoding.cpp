@@ -6,6 +6,7 @@
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/platform/SysUtils.h"
 #include "services/geocoding/NodeSearch.h"
+#include "services/geocoding/PlaceLocation.h"
 #include "services/geocoding/ServiceExchange.h"
 #include "services/providers/ServiceProviders.h"
 
@@ -104,8 +105,13 @@ public:
           return 0.0;
         }
       };
-      Fields.Latitude = ReadCoordinate("lat");
-      Fields.Longitude = ReadCoordinate("lng");
+      // A coordinate that is missing or no number reads as 0; one that is a number
+      // off the globe makes the answer no result.
+      const double Latitude = ReadCoordinate("lat");
+      const double Longitude = ReadCoordinate("lng");
+      if (!geocoding::IsPlaceLocation(Latitude, Longitude)) return erOtherProblem;
+      Fields.Latitude = Latitude;
+      Fields.Longitude = Longitude;
       const geocoding::TFoundNode LocationType = geocoding::FindTextNode(Root, "location_type");
       Fields.LocationType = LocationType ? LocationTypeOf(LocationType.Text()) : ltNotInitialize;
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "orvista/IWOrvistaCommonFunctions.h"
+#include "services/geocoding/PlaceLocation.h"
 #include "services/providers/JsonFields.h"
 #include "services/providers/PlainDecimal.h"
 #include "services/providers/ProviderExchange.h"
@@ -56,8 +57,14 @@ public:
     simdjson::dom::array Places = Root.get_array().value_unsafe();
     if (Places.size() == 0) return erZeroResults;
     const json::element First = Places.at(0).value_unsafe();
-    Fields.Latitude = json::Number(First, "lat");
-    Fields.Longitude = json::Number(First, "lon");
+    json::element Lat, Lon;
+    double Latitude = 0, Longitude = 0;
+    if (!json::Member(First, "lat", Lat) || !json::NumberOf(Lat, Latitude) ||
+        !json::Member(First, "lon", Lon) || !json::NumberOf(Lon, Longitude) ||
+        !geocoding::IsPlaceLocation(Latitude, Longitude))
+      return Malformed("the first place has no finite location on the globe");
+    Fields.Latitude = Latitude;
+    Fields.Longitude = Longitude;
     Fields.LocationType = LocationTypeOf(First);
     return erOk;
   }
