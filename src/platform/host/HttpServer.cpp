@@ -106,6 +106,10 @@ std::string CheckedBasePath(const TSettings& Settings) {
   return std::string(BasePathOf(Settings));
 }
 
+constexpr const char* kTls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                      "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                      "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 // The TLS context when both the certificate and the key file are set; nothing when
 // neither is. Modern protocol versions only (TLS 1.2 and later).
 std::unique_ptr<asio::ssl::context> TlsContext(const TSettings& Settings) {
@@ -143,6 +147,10 @@ std::unique_ptr<asio::ssl::context> TlsContext(const TSettings& Settings) {
     return SSL_CTX_use_PrivateKey_file(Native, Settings.TlsKeyFile.c_str(), SSL_FILETYPE_PEM);
   });
   Load("key", Settings.TlsKeyFile, [&] { return SSL_CTX_check_private_key(Native); });
+  // TLS 1.2 offers forward-secret key exchange with authenticated encryption only:
+  // no static RSA, no CBC. TLS 1.3's own suites are all of that kind.
+  if (SSL_CTX_set_cipher_list(Native, kTls12Ciphers) != 1)
+    throw std::runtime_error("the TLS 1.2 cipher suites cannot be set");
   return Context;
 }
 
