@@ -141,6 +141,7 @@ TEST(HttpClient, TheServicesKeyNeverFollowsARedirectToAnotherHost) {
       {"key in a header of a POST", "", {std::string("X-Goog-Api-Key: ") + Key}, true},
       {"key in the query, encoded", "?a=1&key=k3y%2F%2B%26", {}, false},
       {"key in the query, as it is", "?key=k3y/+&", {}, false},
+      {"key after a malformed escape", "?q=%zz&key=k3y%2F%2B%26", {}, false},
   };
   for (const Case& C : Cases) {
     THttpGetOptions Options;

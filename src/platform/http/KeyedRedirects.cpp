@@ -2,34 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
+#include "platform/host/FormEncoding.h"
 #include "platform/text/AsciiText.h"
 
 namespace orvista::platform::http {
 
 namespace {
-
-int HexValue(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
-
-// %XX sequences turned into their bytes; everything else as it stands.
-std::string PercentDecoded(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size());
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] == '%' && I + 2 < Text.size() && HexValue(Text[I + 1]) >= 0 &&
-        HexValue(Text[I + 2]) >= 0) {
-      Out.push_back(static_cast<char>(HexValue(Text[I + 1]) * 16 + HexValue(Text[I + 2])));
-      I += 2;
-    } else {
-      Out.push_back(Text[I]);
-    }
-  }
-  return Out;
-}
 
 struct TOrigin {
   std::string Scheme, Host, Port;
@@ -62,8 +42,17 @@ bool CarriesKey(std::string_view Url, const std::vector<std::string>& HeaderLine
   if (Key.empty()) return false;
   for (const std::string& Line : HeaderLines)
     if (Line.find(Key) != std::string::npos) return true;
-  return Url.find(Key) != std::string_view::npos ||
-         PercentDecoded(Url).find(Key) != std::string::npos;
+  if (Url.find(Key) != std::string_view::npos) return true;
+  // Each query parameter decoded on its own, so that a malformed escape in one
+  // leaves the others searched.
+  for (size_t Start = 0; Start <= Url.size();) {
+    size_t End = std::min(Url.find_first_of("?&", Start), Url.size());
+    std::string Decoded;
+    host::PercentDecode(Url.substr(Start, End - Start), Decoded, false);
+    if (Decoded.find(Key) != std::string::npos) return true;
+    Start = End + 1;
+  }
+  return false;
 }
 
 bool SameKeyHost(const std::string& From, const std::string& To) {
