@@ -4,10 +4,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
 
 import { buildDir, startHost, testHostExecutable } from './support/host.mjs';
+import { mapHostExecutable } from './support/maphost.mjs';
 
 const demo = path.join(buildDir(), 'apps/demo/orvista-demo');
 
@@ -15,6 +17,11 @@ const demo = path.join(buildDir(), 'apps/demo/orvista-demo');
 function cpuTicks(pid) {
   const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
   return Number(fields[11]) + Number(fields[12]);
+}
+
+// The resident set of the process, in MB.
+function residentMB(pid) {
+  return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
 }
 
 function connect(url) {
@@ -77,6 +84,33 @@ test('out of descriptors the host waits instead of spinning, and serves again on
     await new Promise((resolve) => setTimeout(resolve, 300));
     const page = await fetch(host.url);
     assert.equal(page.status, 200);
+  } finally {
+    await host.stop();
+  }
+});
+
+test('after a load, once its sessions have expired, the host gives their memory back', async () => {
+  // Sessions idle for 2 s expire and are swept within a second or so after that.
+  const host = await startHost(mapHostExecutable(), ['--scenario', 'markers', '--port', '0'], {
+    env: { ORVISTA_SESSION_IDLE_SECONDS: '2', ORVISTA_NEW_SESSIONS_PER_MINUTE: '0' },
+  });
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 16 });
+  const newSession = () => new Promise((resolve, reject) => {
+    http.get(host.url, { agent }, (response) => response.resume().on('end', resolve)).on('error', reject);
+  });
+  try {
+    const start = residentMB(host.pid);
+    for (let made = 0; made < 4000; made += 50) await Promise.all(Array.from({ length: 50 }, newSession));
+    agent.destroy();
+    const peak = residentMB(host.pid);
+    assert.ok(peak - start > 20, `4,000 map sessions took only ${(peak - start).toFixed(1)} MB`);
+    let after = peak;
+    for (let waited = 0; waited < 10000 && after - start > 0.3 * (peak - start); waited += 250) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      after = residentMB(host.pid);
+    }
+    assert.ok(after - start <= 0.3 * (peak - start),
+      `resident ${start.toFixed(1)} MB at the start, ${peak.toFixed(1)} at the peak, ${after.toFixed(1)} after idling`);
   } finally {
     await host.stop();
   }

@@ -27,6 +27,7 @@
 #include <openssl/ssl.h>
 
 #include "orvista/platform/HttpClient.h"
+#include "platform/host/FreedMemory.h"
 #include "platform/host/HttpConnection.h"
 #include "platform/host/RequestRouter.h"
 #include "platform/host/SessionStore.h"
@@ -218,7 +219,10 @@ struct THttpServer::TImpl {
     std::unique_lock Lock(SweepMutex);
     while (!SweepStop) {
       if (SweepWake.wait_for(Lock, Period, [this] { return SweepStop; })) break;
-      Pool.Post([this] { Sessions.RemoveExpired(); });
+      Pool.Post([this] {
+        // Freed sessions leave their memory with the allocator: it goes back.
+        if (Sessions.RemoveExpired() > 0) host::ReturnFreedMemory();
+      });
     }
   }
 

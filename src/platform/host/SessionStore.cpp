@@ -155,8 +155,9 @@ std::shared_ptr<TSession> TSessionStore::Create() {
   return Session;
 }
 
-void TSessionStore::RemoveExpired() {
+std::size_t TSessionStore::RemoveExpired() {
   auto Limit = TCoarseClock::now() - FIdleTime;
+  std::size_t Removed = 0;
   for (TShard& Shard : FShards) {
     std::vector<std::shared_ptr<TSession>> Expired; // destroyed after the lock is released
     {
@@ -173,7 +174,9 @@ void TSessionStore::RemoveExpired() {
     }
     for (auto& Session : Expired)
       ForgetUnreturned(*Session);
+    Removed += Expired.size();
   }
+  return Removed;
 }
 
 void TSessionStore::Clear() {

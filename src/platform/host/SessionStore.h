@@ -69,9 +69,9 @@ public:
   // The session made a request after its first page.
   void MarkReturned(TSession& ASession);
   std::chrono::seconds IdleTime() const { return FIdleTime; }
-  // Removes the sessions idle for longer than the idle time. Runs user code (the
-  // forms' destructors): call it on a worker.
-  void RemoveExpired();
+  // Removes the sessions idle for longer than the idle time and returns how many
+  // it removed. Runs user code (the forms' destructors): call it on a worker.
+  std::size_t RemoveExpired();
   std::size_t Count() const;
   // Destroys every session (the server has stopped).
   void Clear();
