@@ -1,7 +1,6 @@
-// A leg of a route and its reading from the answer.
+// A leg of a route (read by DirectionsAnswer.cpp).
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/IWOrvistaDirections.h"
-#include "services/directions/DirectionsReading.h"
 
 namespace orvista {
 
@@ -56,24 +55,6 @@ void TLeg::Assign(const TPersistent* Source) {
   SetStartLocation(Other->StartLocation());
   SetSteps(Other->Steps());
   Changed(true);
-}
-
-void TLeg::FromJSON(const TJSONValue* jo) {
-  if (jo == nullptr) return;
-  FEndAddress = GetJSONProp(jo, "end_address");
-  FStartAddress = GetJSONProp(jo, "start_address");
-  ReadValueAndText(jo, "distance", FDistance, FDistanceText);
-  ReadValueAndText(jo, "duration", FDuration, FDurationText);
-  ReadLocation(jo, "end_location", FEndLocation.get());
-  ReadLocation(jo, "start_location", FStartLocation.get());
-
-  const TJSONValue* Steps = ArrayMember(jo, "steps");
-  if (Steps == nullptr) return;
-  FSteps->Clear();
-  for (int32_t I = 0; I < Steps->Count(); ++I) {
-    const TJSONValue* Element = ObjectElement(Steps, I);
-    FSteps->Add()->FromJSON(Element);
-  }
 }
 
 } // namespace orvista

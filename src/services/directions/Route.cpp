@@ -1,7 +1,6 @@
-// A route of the answer and its reading.
+// A route of the answer (read by DirectionsAnswer.cpp).
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/IWOrvistaDirections.h"
-#include "services/directions/DirectionsReading.h"
 
 namespace orvista {
 
@@ -48,33 +47,6 @@ void TRoute::Assign(const TPersistent* Source) {
   FCopyRights = Other->FCopyRights;
   SetLegs(Other->Legs());
   Changed(true);
-}
-
-void TRoute::FromJSON(const TJSONValue* jo) {
-  const TJSONValue* Legs = ArrayMember(jo, "legs");
-  if (Legs == nullptr) return;
-  for (int32_t I = 0; I < Legs->Count(); ++I) {
-    const TJSONValue* Element = ObjectElement(Legs, I);
-    FLegs->Add()->FromJSON(Element);
-  }
-
-  if (const TJSONValue* Overview = ObjectMember(jo, "overview_polyline")) {
-    FPolyline->Path()->Clear();
-    FPolyline->DecodeValues(GetJSONPropText(Overview, "points"));
-  }
-
-  if (const TJSONValue* Box = ObjectMember(jo, "bounds")) {
-    // A missing corner or coordinate reads as empty text, which is no number.
-    const TJSONValue* NorthEast = ObjectMember(Box, "northeast");
-    FBounds->NorthEast()->SetLatitude(CoordinateFromText(GetJSONPropText(NorthEast, "lat")));
-    FBounds->NorthEast()->SetLongitude(CoordinateFromText(GetJSONPropText(NorthEast, "lng")));
-    const TJSONValue* SouthWest = ObjectMember(Box, "southwest");
-    FBounds->SouthWest()->SetLatitude(CoordinateFromText(GetJSONPropText(SouthWest, "lat")));
-    FBounds->SouthWest()->SetLongitude(CoordinateFromText(GetJSONPropText(SouthWest, "lng")));
-  }
-
-  if (jo->Get("summary") != nullptr) FSummary = GetJSONProp(jo, "summary");
-  if (jo->Get("copyrights") != nullptr) FCopyRights = GetJSONProp(jo, "copyrights");
 }
 
 } // namespace orvista

@@ -1,11 +1,10 @@
-// A step of a leg and its reading from the answer.
+// A step of a leg (read by DirectionsAnswer.cpp).
 #include <typeinfo>
 
 #include "foundation/ObjectPool.h"
 #include "orvista/IWOrvistaBase.h"
 #include "orvista/IWOrvistaConst.h"
 #include "orvista/IWOrvistaDirections.h"
-#include "services/directions/DirectionsReading.h"
 
 namespace orvista {
 
@@ -71,31 +70,6 @@ void TStep::Assign(const TPersistent* Source) {
   SetPolyline(Other->Polyline());
   FTravelMode = Other->FTravelMode;
   Changed(true);
-}
-
-void TStep::FromJSON(const TJSONValue* jo) {
-  FInstructions = ConvertDivToFont(GetJSONPropText(jo, "html_instructions"));
-  // The strip setting of the request whose answer is being read (per thread).
-  if (TDirectionsStripHTML) FInstructions = HTMLStrip(FInstructions);
-
-  std::string_view Mode = GetJSONPropText(jo, "travel_mode");
-  if (Mode == "DRIVING")
-    FTravelMode = tmDriving;
-  else if (Mode == "WALKING")
-    FTravelMode = tmWalking;
-  else if (Mode == "BICYCLING")
-    FTravelMode = tmBicycling;
-
-  ReadValueAndText(jo, "distance", FDistance, FDistanceText);
-  ReadValueAndText(jo, "duration", FDuration, FDurationText);
-  ReadLocation(jo, "end_location", &FEndLocation);
-  ReadLocation(jo, "start_location", &FStartLocation);
-
-  const TJSONValue* Line = ObjectMember(jo, "polyline");
-  if (Line != nullptr && Line->Get("points") != nullptr) {
-    FPolyline.Path()->Clear();
-    FPolyline.DecodeValues(GetJSONPropText(Line, "points"));
-  }
 }
 
 } // namespace orvista

@@ -1,5 +1,6 @@
 // Reading one member of a parsed JSON object.
 #include "orvista/IWOrvistaConst.h"
+#include "services/json/JSONValueText.h"
 
 namespace orvista {
 
@@ -12,7 +13,10 @@ std::string GetJSONProp(const TJSONValue* Object, std::string_view Name) {
 }
 
 std::string_view GetJSONPropText(const TJSONValue* Object, std::string_view Name) {
-  const TJSONValue* Value = GetJSONValue(Object, Name);
+  return JSONValueText(GetJSONValue(Object, Name));
+}
+
+std::string_view JSONValueText(const TJSONValue* Value) {
   if (Value == nullptr) return {};
   switch (Value->Kind()) {
   case jkString:
