@@ -43,6 +43,9 @@ class TPolygons;
 class TDirections;
 class TControlsOptions;
 class TMapPointLayers;
+namespace detail {
+struct TClientEventTable;
+}
 
 // ---- Event types ----
 
@@ -234,8 +237,8 @@ std::string_view WindSpeedScriptName(TWeatherWindSpeed Value);
 
 // ---- Client script per event ----
 
-// The 38 client events whose user script runs in the browser before the event
-// goes to the server, in the order of the published script lists.
+// The client events whose user script runs in the browser before the event goes
+// to the server, in the order of the published script lists.
 enum TScriptEvent : uint8_t {
   seOrvistaError,
   seDownloadFinish,
@@ -276,9 +279,9 @@ enum TScriptEvent : uint8_t {
   seMapMouseEnter,
   seMapMouseExit
 };
-inline constexpr int kScriptEventCount = 38;
+inline constexpr int kScriptEventCount = seMapMouseExit + 1;
 
-/// The user's client script per event: 38 text lists. Setters copy the given
+/// The user's client script per event: one text list each. Setters copy the given
 /// lines into the held list, which stays the same object. A list is made when it
 /// is first asked for (most maps ask for none).
 class TScriptEvents : public TPersistent {
@@ -532,7 +535,7 @@ public:
   // render or submit.
   bool LaunchFinished() const { return bLaunchFinish; }
 
-  // -- The 38 asynchronous handlers, registered as HTMLName + "." + name --
+  // -- The asynchronous handlers, one per client event, registered as HTMLName + "." + name --
   void DoOnAsyncMarkerClick(TStrings* EventParams);
   void DoOnAsyncMarkerDblClick(TStrings* EventParams);
   void DoOnAsyncMarkerInfoWindowCloseClick(TStrings* EventParams);
@@ -577,6 +580,8 @@ public:
   void DoOnAsyncPointClick(TStrings* EventParams);
 
 private:
+  // The event table raises the synchronous events with the fields parsed last.
+  friend struct detail::TClientEventTable;
   // The bridge script and filled template that the control rendered last, shared
   // with every control that renders the same (see map/SharedRenderText.h).
   struct TRenderCache;

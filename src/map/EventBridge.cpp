@@ -4,7 +4,6 @@
 #include "map/RenderCache.h"
 
 #include <cstdint>
-#include <iterator>
 
 namespace orvista {
 
@@ -14,18 +13,6 @@ void AppendQuoted(std::string& Out, std::string_view Text) {
   Out += '"';
   AppendScriptString(Out, Text);
   Out += '"';
-}
-
-// The state record's writer. Values go into the record as the browser writes
-// them, except that "%" and "^" are escaped ("%25", "%5E"): a marker title may
-// hold a "^", which would otherwise split its field and shift every field after it.
-void AppendSetHI(std::string& Out, std::string_view H) {
-  Out += "function setHI(pid,pvalue) {  newval = FindElem(";
-  AppendQuoted(Out, H);
-  Out += ").value;  ar = newval.split(\"^\");  ar[pid] = String(pvalue).replace(/%/g, \"%25\")"
-         ".replace(/\\^/g, \"%5E\");  FindElem(";
-  AppendQuoted(Out, H);
-  Out += ").value = ar.join(\"^\");}";
 }
 
 void AppendChangeNotice(std::string& Out, std::string_view H) {
@@ -49,14 +36,10 @@ void AppendAsyncCall(std::string& Out, std::string_view EventName, std::string_v
   Out += "',true, null, true);";
 }
 
-void AppendFieldWrites(std::string& Out, const detail::TFieldWrite* Writes, size_t Count) {
-  for (size_t I = 0; I < Count; ++I) {
-    Out += "setHI(";
-    AppendInteger(Out, Writes[I].Field);
-    Out += ", ";
-    Out += Writes[I].Param;
-    Out += ");";
-  }
+// The submit's parameter: the event's name in lower case.
+void AppendLowerCase(std::string& Out, std::string_view Name) {
+  for (char C : Name)
+    Out += static_cast<char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
 }
 
 void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::TClientEvent& E,
@@ -64,13 +47,19 @@ void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::T
   Out += "function ";
   Out += H;
   Out += "External";
-  Out += E.CallBack;
+  Out += E.Function;
   Out += '(';
   Out += E.Params;
   Out += ") {";
   AppendChangeNotice(Out, H);
-  AppendFieldWrites(Out, E.Writes.data(), E.WriteCount);
-  if (Map.ClientEvents()->LineCount(E.ScriptList) > 0) {
+  for (const detail::TFieldWrite& Write : E.Writes) {
+    Out += "setHI(";
+    AppendInteger(Out, Write.Field);
+    Out += ", ";
+    Out += Write.Param;
+    Out += ");";
+  }
+  if (E.ScriptList != detail::kNoScriptList && Map.ClientEvents()->LineCount(E.ScriptList) > 0) {
     const TStrings* Script = Map.ClientEvents()->List(E.ScriptList);
     for (int I = 0; I < Script->Count(); ++I) {
       Out += Script->Strings(I);
@@ -78,38 +67,17 @@ void AppendBridgeFunction(std::string& Out, const TOrvista& Map, const detail::T
     }
   }
   bool AsyncCall = E.AsyncAssigned == nullptr || E.AsyncAssigned(Map);
-  if (E.Guard == detail::TMoveGuard::MouseMove) Out += "if (! syncEventStarted){";
-  if (E.Guard == detail::TMoveGuard::Move) Out += "if (! syncEventStarted) {";
+  Out += E.MoveGuard;
   if (AsyncCall) AppendAsyncCall(Out, E.Name, E.CallBack, H, ClientObject);
-  if (E.Guard != detail::TMoveGuard::None) Out += '}';
-  if (E.SetsSyncStarted) Out += "syncEventStarted = true;";
-  if (E.SyncAssigned != nullptr && !AsyncCall && E.SyncAssigned(Map)) {
+  if (!E.MoveGuard.empty()) Out += '}';
+  if (E.StartsSyncEvent) Out += "syncEventStarted = true;";
+  if (E.SubmitAssigned != nullptr && !AsyncCall && E.SubmitAssigned(Map)) {
     Out += " return SubmitClick(";
     AppendQuoted(Out, H);
     Out += ", \"";
-    Out += E.SubmitName;
+    AppendLowerCase(Out, E.Name);
     Out += "\", true, \"\");\r";
   }
-  Out += '}';
-}
-
-// The map's right click: the page's listener calls this function with the
-// position, the button (1) and the pointer. It raises the map click callback with
-// the right button, so a right click is an ordinary map click to the server.
-void AppendRightClickFunction(std::string& Out, const TOrvista& Map, std::string_view H,
-                              std::string_view ClientObject) {
-  Out += "function ";
-  Out += H;
-  Out += "ExternalMapMapClick(lat, lon, button, x, y) {";
-  AppendChangeNotice(Out, H);
-  using namespace detail;
-  static constexpr TFieldWrite Writes[] = {{sfLatitude, "lat"},
-                                           {sfLongitude, "lon"},
-                                           {sfButton, "button"},
-                                           {sfPointerX, "x"},
-                                           {sfPointerY, "y"}};
-  AppendFieldWrites(Out, Writes, std::size(Writes));
-  if (Map.OnAsyncMapClick) AppendAsyncCall(Out, "MapClick", "MapClick", H, ClientObject);
   Out += '}';
 }
 
@@ -117,11 +85,10 @@ void AppendRightClickFunction(std::string& Out, const TOrvista& Map, std::string
 std::string BuildBridgeScript(const TOrvista& Map, std::string_view H,
                               std::string_view ClientObject) {
   std::string Out;
-  Out.reserve(12000 + 38 * 4 * H.size());
-  AppendSetHI(Out, H);
-  for (const auto& Event : detail::kClientEvents)
+  Out.reserve(12000 + detail::kClientEventCount * 4 * H.size());
+  detail::AppendStateWriter(Out, H);
+  for (const auto& Event : detail::TClientEventTable::Rows)
     AppendBridgeFunction(Out, Map, Event, H, ClientObject);
-  AppendRightClickFunction(Out, Map, H, ClientObject);
   return Out;
 }
 
@@ -131,17 +98,16 @@ void BridgeKey(std::string& Key, const TOrvista& Map, std::string_view H,
                std::string_view ClientObject) {
   detail::AppendKeyPiece(Key, H);
   detail::AppendKeyPiece(Key, ClientObject);
-  char Bits[(2 * 38 + 1 + 7) / 8] = {};
+  char Bits[(2 * detail::kClientEventCount + 7) / 8] = {};
   size_t Bit = 0;
   auto Put = [&Bits, &Bit](bool Assigned) {
     if (Assigned) Bits[Bit / 8] = static_cast<char>(Bits[Bit / 8] | (1 << (Bit % 8)));
     ++Bit;
   };
-  for (const auto& Event : detail::kClientEvents) {
+  for (const auto& Event : detail::TClientEventTable::Rows) {
     Put(Event.AsyncAssigned != nullptr && Event.AsyncAssigned(Map));
-    Put(Event.SyncAssigned != nullptr && Event.SyncAssigned(Map));
+    Put(Event.SubmitAssigned != nullptr && Event.SubmitAssigned(Map));
   }
-  Put(static_cast<bool>(Map.OnAsyncMapClick));
   Key.append(Bits, sizeof Bits);
   // Every list's line count, then the lines of the lists that have any (most
   // maps have none).

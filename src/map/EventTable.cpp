@@ -1,203 +1,242 @@
 #include "map/EventTable.h"
 
+#include <string>
+#include <vector>
+
 namespace orvista::detail {
 
 namespace {
-#define ASSIGNED(Event) [](const TOrvista& O) { return static_cast<bool>(O.Event); }
-
-constexpr std::array<TFieldWrite, 5> W(std::initializer_list<TFieldWrite> List) {
-  std::array<TFieldWrite, 5> Result{};
-  size_t I = 0;
-  for (const auto& Write : List)
-    Result[I++] = Write;
-  return Result;
+// An event that raises its own callback when Async is assigned (or always, for a
+// null Async) and runs nothing else.
+constexpr TClientEvent Event(std::string_view Name, TScriptEvent List, std::string_view Params,
+                             TFieldWrites Writes, THandlerTest Async, TCallBackHandler Handler,
+                             int Registered) {
+  TClientEvent Row{};
+  Row.Name = Row.Function = Row.CallBack = Name;
+  Row.Params = Params;
+  Row.Writes = Writes;
+  Row.ScriptList = List;
+  Row.AsyncAssigned = Async;
+  Row.Handler = Handler;
+  Row.Registered = Registered;
+  return Row;
 }
 
-const std::array<TFieldWrite, 5> kPointer =
-    W({{sfLatitude, "lat"}, {sfLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}});
-const std::array<TFieldWrite, 5> kCentre = W(
-    {{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}});
-const std::array<TFieldWrite, 5> kMarker = W({{sfLatitude, "lat"},
-                                              {sfLongitude, "lon"},
-                                              {sfMarkerIndex, "IdMarker"},
-                                              {sfMarkerTitle, "title"}});
+constexpr TClientEvent Submitting(TClientEvent Row, THandlerTest Assigned,
+                                  void (*Raise)(TOrvista&)) {
+  Row.SubmitAssigned = Assigned;
+  Row.RaiseSubmitted = Raise;
+  return Row;
+}
+
+constexpr TClientEvent StartingSyncEvent(TClientEvent Row) {
+  Row.StartsSyncEvent = true;
+  return Row;
+}
+
+constexpr TClientEvent Guarded(TClientEvent Row, std::string_view Guard) {
+  Row.MoveGuard = Guard;
+  return Row;
+}
+
+// An event whose bridge function and callback are not named as the event is.
+constexpr TClientEvent Renamed(TClientEvent Row, std::string_view Function,
+                               std::string_view CallBack) {
+  Row.Function = Function;
+  Row.CallBack = CallBack;
+  return Row;
+}
+
+constexpr TFieldWrites kPointer = {
+    {sfLatitude, "lat"}, {sfLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}};
+constexpr TFieldWrites kCentre = {
+    {sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"}};
+constexpr TFieldWrites kMarker = {{sfLatitude, "lat"},
+                                  {sfLongitude, "lon"},
+                                  {sfMarkerIndex, "IdMarker"},
+                                  {sfMarkerTitle, "title"}};
 constexpr std::string_view kMarkerParams = "title, IdMarker, lat, lon";
-
-TClientEvent Plain(std::string_view Name, TScriptEvent List, std::string_view Params,
-                   std::array<TFieldWrite, 5> Writes, uint8_t Count, THandlerTest Async) {
-  std::string_view CallBack = Name;
-  return {Name, List, Params, Writes, Count, Async, nullptr, "", CallBack, TMoveGuard::None, false};
-}
-
-TClientEvent Submitting(std::string_view Name, TScriptEvent List, std::string_view Params,
-                        std::array<TFieldWrite, 5> Writes, uint8_t Count, THandlerTest Async,
-                        THandlerTest Sync, std::string_view SubmitName) {
-  TClientEvent Event = Plain(Name, List, Params, Writes, Count, Async);
-  Event.SyncAssigned = Sync;
-  Event.SubmitName = SubmitName;
-  return Event;
-}
+constexpr std::string_view kPointerParams = "lat, lon, x, y";
+using O = TOrvista;
 } // namespace
 
-const std::array<TClientEvent, 38> kClientEvents = [] {
-  std::array<TClientEvent, 38> T{};
-  // A map click also reports the left button: its listener gives none, and a
-  // button left over from an earlier overlay or right click would be wrong.
-  T[0] = Submitting("MapClick", seMapClick, "lat, lon, x, y",
-                    W({{sfLatitude, "lat"},
-                       {sfLongitude, "lon"},
-                       {sfPointerX, "x"},
-                       {sfPointerY, "y"},
-                       {sfButton, "0"}}),
-                    5, ASSIGNED(OnAsyncMapClick), ASSIGNED(OnMapClick), "mapclick");
-  T[0].SetsSyncStarted = true;
-  T[1] = Submitting("MapDblClick", seMapDblClick, "lat, lon, x, y", kPointer, 4,
-                    ASSIGNED(OnAsyncMapDblClick), ASSIGNED(OnMapDblClick), "mapdblclick");
-  T[1].SetsSyncStarted = true;
-  T[2] = Plain("MapMouseMove", seMapMouseMove, "lat, lon, x, y", kPointer, 4,
-               ASSIGNED(OnAsyncMapMouseMove));
-  T[2].Guard = TMoveGuard::MouseMove;
-  T[3] = Plain("MapMouseExit", seMapMouseExit, "lat, lon, x, y", kPointer, 4,
-               ASSIGNED(OnAsyncMapMouseExit));
-  T[4] = Plain("MapMouseEnter", seMapMouseEnter, "lat, lon, x, y", kPointer, 4,
-               ASSIGNED(OnAsyncMapMouseEnter));
-  T[5] = Plain("MapMoveStart", seMapMoveStart, "lat, lon, x, y", kCentre, 4,
-               ASSIGNED(OnAsyncMapMoveStart));
-  T[6] = Plain("MapMoveEnd", seMapMoveEnd, "lat, lon, x, y", kCentre, 4, nullptr);
-  T[7] = Plain("MapMove", seMapMove, "lat, lon",
-               W({{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}}), 2,
-               ASSIGNED(OnAsyncMapMove));
-  T[7].Guard = TMoveGuard::Move;
-  T[8] = Plain("MapTilesLoad", seDownloadFinish, "", {}, 0, ASSIGNED(OnAsyncDownloadFinish));
-  T[9] = Plain("MapIdle", seMapIdle, "", {}, 0, ASSIGNED(OnAsyncMapIdle));
-  T[10] = Plain("BoundsRetrieved", seBoundsRetrieved, "nelat, nelon, swlat, swlon",
-                W({{sfNorthEastLatitude, "nelat"},
-                   {sfNorthEastLongitude, "nelon"},
-                   {sfSouthWestLatitude, "swlat"},
-                   {sfSouthWestLongitude, "swlon"}}),
-                4, ASSIGNED(OnAsyncBoundsRetrieved));
-  T[11] = Plain("OrvistaError", seOrvistaError, "ErrorType", W({{sfErrorType, "ErrorType"}}), 1,
-                ASSIGNED(OnAsyncOrvistaError));
-  T[11].CallBack = "ZAverError";
-  T[12] = Submitting("PolylineClick", sePolylineClick, "IdMarker, MouseButton",
-                     W({{sfPolylineIndex, "IdMarker"}, {sfButton, "MouseButton"}}), 2,
-                     ASSIGNED(OnAsyncPolylineClick), ASSIGNED(OnPolylineClick), "polylineclick");
-  T[13] = Submitting("PolylineDblClick", sePolylineDblClick, "IdPolyline",
-                     W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineDblClick),
-                     ASSIGNED(OnPolylineDblClick), "polylinedblclick");
-  T[14] = Plain("PolylineMouseDown", sePolylineMouseDown, "IdPolyline",
-                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseDown));
-  T[15] = Plain("PolylineMouseExit", sePolylineMouseExit, "IdPolyline",
-                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseExit));
-  T[16] = Plain("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline",
-                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseEnter));
-  T[17] = Plain("PolylineMouseUp", sePolylineMouseUp, "IdPolyline",
-                W({{sfPolylineIndex, "IdPolyline"}}), 1, ASSIGNED(OnAsyncPolylineMouseUp));
-  T[18] = Submitting("PolygonClick", sePolygonClick, "IdPolygon, MouseButton",
-                     W({{sfPolygonIndex, "IdPolygon"}, {sfButton, "MouseButton"}}), 2,
-                     ASSIGNED(OnAsyncPolygonClick), ASSIGNED(OnPolygonClick), "polygonclick");
-  T[19] = Submitting("PolygonDblClick", sePolygonDblClick, "IdPolygon",
-                     W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonDblClick),
-                     ASSIGNED(OnPolygonDblClick), "polygondblclick");
-  T[20] = Plain("PolygonMouseDown", sePolygonMouseDown, "IdPolygon",
-                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseDown));
-  T[21] = Plain("PolygonMouseExit", sePolygonMouseExit, "IdPolygon",
-                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseExit));
-  T[22] = Plain("PolygonMouseEnter", sePolygonMouseEnter, "IdPolygon",
-                W({{sfPolygonIndex, "IdPolygon"}}), 1, ASSIGNED(OnAsyncPolygonMouseEnter));
-  T[23] = Plain("PolygonMouseUp", sePolygonMouseUp, "IdPolygon", W({{sfPolygonIndex, "IdPolygon"}}),
-                1, ASSIGNED(OnAsyncPolygonMouseUp));
-  T[24] = Plain("MarkerInfoWindowCloseClick", seMarkerInfoWindowCloseClick, "IdMarker",
-                W({{sfMarkerIndex, "IdMarker"}}), 1, ASSIGNED(OnAsyncMarkerInfoWindowCloseClick));
-  T[25] = Submitting("MarkerClick", seMarkerClick, "title, IdMarker, lat, lon, Button",
-                     W({{sfLatitude, "lat"},
-                        {sfLongitude, "lon"},
-                        {sfMarkerIndex, "IdMarker"},
-                        {sfButton, "Button"},
-                        {sfMarkerTitle, "title"}}),
-                     5, ASSIGNED(OnAsyncMarkerClick), ASSIGNED(OnMarkerClick), "markerclick");
-  T[26] = Submitting("MarkerDblClick", seMarkerDblClick, kMarkerParams, kMarker, 4,
-                     ASSIGNED(OnAsyncMarkerDblClick), ASSIGNED(OnMarkerDblClick), "markerdblclick");
-  T[27] = Plain("MarkerMouseDown", seMarkerMouseDown, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerMouseDown));
-  T[28] = Plain("MarkerMouseExit", seMarkerMouseExit, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerMouseExit));
-  T[29] = Plain("MarkerMouseEnter", seMarkerMouseEnter, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerMouseEnter));
-  T[30] = Plain("MarkerMouseUp", seMarkerMouseUp, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerMouseUp));
-  T[31] = Plain("MarkerDrag", seMarkerDrag, kMarkerParams, kMarker, 4, ASSIGNED(OnAsyncMarkerDrag));
-  T[32] = Plain("MarkerDragStart", seMarkerDragStart, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerDragStart));
-  T[33] = Plain("MarkerDragEnd", seMarkerDragEnd, kMarkerParams, kMarker, 4,
-                ASSIGNED(OnAsyncMarkerDragEnd));
-  T[34] =
-      Plain("MapTypeChange", seMapTypeChange, "MapType", W({{sfMapType, "MapType"}}), 1, nullptr);
-  T[35] = Plain("MapZoomChange", seMapZoomChange, "ZoomLevel", W({{sfZoomLevel, "ZoomLevel"}}), 1,
-                nullptr);
-  T[36] = Plain("MapCenterChange", seMapCenterChange, "lat, lon",
-                W({{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}}), 2, nullptr);
-  T[37] = Plain("StreetViewMove", seStreetViewMove, "lat, lon",
-                W({{sfStreetViewLatitude, "lat"}, {sfStreetViewLongitude, "lon"}}), 2, nullptr);
-  return T;
-}();
-
-#define CALLBACK(Name)                                                                             \
-  TCallBackEntry {                                                                                 \
-#Name, &TOrvista::Name                                                                         \
-  }
-const std::array<TCallBackEntry, 38> kCallBacks = {
-    CALLBACK(DoOnAsyncMarkerClick),
-    CALLBACK(DoOnAsyncMarkerDblClick),
-    CALLBACK(DoOnAsyncMarkerInfoWindowCloseClick),
-    CALLBACK(DoOnAsyncMarkerDragStart),
-    CALLBACK(DoOnAsyncMarkerDrag),
-    CALLBACK(DoOnAsyncMarkerDragEnd),
-    CALLBACK(DoOnAsyncMarkerMouseDown),
-    CALLBACK(DoOnAsyncMarkerMouseUp),
-    CALLBACK(DoOnAsyncMarkerMouseEnter),
-    CALLBACK(DoOnAsyncMarkerMouseExit),
-    CALLBACK(DoOnAsyncPolylineClick),
-    CALLBACK(DoOnAsyncPolylineDblClick),
-    CALLBACK(DoOnAsyncPolylineMouseDown),
-    CALLBACK(DoOnAsyncPolylineMouseUp),
-    CALLBACK(DoOnAsyncPolylineMouseEnter),
-    CALLBACK(DoOnAsyncPolylineMouseExit),
-    CALLBACK(DoOnAsyncPolygonClick),
-    CALLBACK(DoOnAsyncPolygonDblClick),
-    CALLBACK(DoOnAsyncPolygonMouseDown),
-    CALLBACK(DoOnAsyncPolygonMouseUp),
-    CALLBACK(DoOnAsyncPolygonMouseEnter),
-    CALLBACK(DoOnAsyncPolygonMouseExit),
-    CALLBACK(DoOnAsyncBoundsRetrieved),
-    CALLBACK(DoOnAsyncMapClick),
-    CALLBACK(DoOnAsyncMapDblClick),
-    CALLBACK(DoOnAsyncMapMoveStart),
-    CALLBACK(DoOnAsyncMapMoveEnd),
-    CALLBACK(DoOnAsyncMapMove),
-    CALLBACK(DoOnAsyncStreetViewMove),
-    CALLBACK(DoOnAsyncMapTilesLoad),
-    CALLBACK(DoOnAsyncMapIdle),
-    CALLBACK(DoOnAsyncMapZoomChange),
-    CALLBACK(DoOnAsyncMapCenterChange),
-    CALLBACK(DoOnAsyncMapTypeChange),
-    CALLBACK(DoOnAsyncMapMouseMove),
-    CALLBACK(DoOnAsyncMapMouseEnter),
-    CALLBACK(DoOnAsyncMapMouseExit),
-    CALLBACK(DoOnAsyncZAverError),
+constexpr std::array<TClientEvent, kClientEventCount> TClientEventTable::Rows = {
+    // A map click also reports the left button: its listener gives none, and a
+    // button left over from an earlier overlay or right click would be wrong.
+    StartingSyncEvent(Submitting(
+        Event("MapClick", seMapClick, kPointerParams,
+              {{sfLatitude, "lat"}, {sfLongitude, "lon"}, {sfPointerX, "x"}, {sfPointerY, "y"},
+               {sfButton, "0"}},
+              Assigned<&O::OnAsyncMapClick>, &O::DoOnAsyncMapClick, 23),
+        Assigned<&O::OnMapClick>,
+        [](O& M) { M.OnMapClick(&M, M.FLatitude, M.FLongitude, M.FX, M.FY); })),
+    StartingSyncEvent(Submitting(
+        Event("MapDblClick", seMapDblClick, kPointerParams, kPointer,
+              Assigned<&O::OnAsyncMapDblClick>, &O::DoOnAsyncMapDblClick, 24),
+        Assigned<&O::OnMapDblClick>,
+        [](O& M) { M.OnMapDblClick(&M, M.FLatitude, M.FLongitude, M.FX, M.FY); })),
+    Guarded(Event("MapMouseMove", seMapMouseMove, kPointerParams, kPointer,
+                  Assigned<&O::OnAsyncMapMouseMove>, &O::DoOnAsyncMapMouseMove, 34),
+            "if (! syncEventStarted){"),
+    Event("MapMouseExit", seMapMouseExit, kPointerParams, kPointer,
+          Assigned<&O::OnAsyncMapMouseExit>, &O::DoOnAsyncMapMouseExit, 36),
+    Event("MapMouseEnter", seMapMouseEnter, kPointerParams, kPointer,
+          Assigned<&O::OnAsyncMapMouseEnter>, &O::DoOnAsyncMapMouseEnter, 35),
+    Event("MapMoveStart", seMapMoveStart, kPointerParams, kCentre,
+          Assigned<&O::OnAsyncMapMoveStart>, &O::DoOnAsyncMapMoveStart, 25),
+    Event("MapMoveEnd", seMapMoveEnd, kPointerParams, kCentre, nullptr, &O::DoOnAsyncMapMoveEnd,
+          26),
+    Guarded(Event("MapMove", seMapMove, "lat, lon",
+                  {{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}},
+                  Assigned<&O::OnAsyncMapMove>, &O::DoOnAsyncMapMove, 27),
+            "if (! syncEventStarted) {"),
+    Event("MapTilesLoad", seDownloadFinish, "", {}, Assigned<&O::OnAsyncDownloadFinish>,
+          &O::DoOnAsyncMapTilesLoad, 29),
+    Event("MapIdle", seMapIdle, "", {}, Assigned<&O::OnAsyncMapIdle>, &O::DoOnAsyncMapIdle, 30),
+    Event("BoundsRetrieved", seBoundsRetrieved, "nelat, nelon, swlat, swlon",
+          {{sfNorthEastLatitude, "nelat"},
+           {sfNorthEastLongitude, "nelon"},
+           {sfSouthWestLatitude, "swlat"},
+           {sfSouthWestLongitude, "swlon"}},
+          Assigned<&O::OnAsyncBoundsRetrieved>, &O::DoOnAsyncBoundsRetrieved, 22),
+    Renamed(Event("OrvistaError", seOrvistaError, "ErrorType", {{sfErrorType, "ErrorType"}},
+                  Assigned<&O::OnAsyncOrvistaError>, &O::DoOnAsyncZAverError, 37),
+            "ZAverError", "ZAverError"),
+    Submitting(Event("PolylineClick", sePolylineClick, "IdMarker, MouseButton",
+                     {{sfPolylineIndex, "IdMarker"}, {sfButton, "MouseButton"}},
+                     Assigned<&O::OnAsyncPolylineClick>, &O::DoOnAsyncPolylineClick, 10),
+               Assigned<&O::OnPolylineClick>,
+               [](O& M) { M.OnPolylineClick(&M, M.FIdPolyline, M.FButton); }),
+    Submitting(Event("PolylineDblClick", sePolylineDblClick, "IdPolyline",
+                     {{sfPolylineIndex, "IdPolyline"}}, Assigned<&O::OnAsyncPolylineDblClick>,
+                     &O::DoOnAsyncPolylineDblClick, 11),
+               Assigned<&O::OnPolylineDblClick>,
+               [](O& M) { M.OnPolylineDblClick(&M, M.FIdPolyline); }),
+    Event("PolylineMouseDown", sePolylineMouseDown, "IdPolyline", {{sfPolylineIndex, "IdPolyline"}},
+          Assigned<&O::OnAsyncPolylineMouseDown>, &O::DoOnAsyncPolylineMouseDown, 12),
+    Event("PolylineMouseExit", sePolylineMouseExit, "IdPolyline", {{sfPolylineIndex, "IdPolyline"}},
+          Assigned<&O::OnAsyncPolylineMouseExit>, &O::DoOnAsyncPolylineMouseExit, 15),
+    Event("PolylineMouseEnter", sePolylineMouseEnter, "IdPolyline",
+          {{sfPolylineIndex, "IdPolyline"}}, Assigned<&O::OnAsyncPolylineMouseEnter>,
+          &O::DoOnAsyncPolylineMouseEnter, 14),
+    Event("PolylineMouseUp", sePolylineMouseUp, "IdPolyline", {{sfPolylineIndex, "IdPolyline"}},
+          Assigned<&O::OnAsyncPolylineMouseUp>, &O::DoOnAsyncPolylineMouseUp, 13),
+    Submitting(Event("PolygonClick", sePolygonClick, "IdPolygon, MouseButton",
+                     {{sfPolygonIndex, "IdPolygon"}, {sfButton, "MouseButton"}},
+                     Assigned<&O::OnAsyncPolygonClick>, &O::DoOnAsyncPolygonClick, 16),
+               Assigned<&O::OnPolygonClick>,
+               [](O& M) { M.OnPolygonClick(&M, M.FIdPolygon, M.FButton); }),
+    Submitting(Event("PolygonDblClick", sePolygonDblClick, "IdPolygon",
+                     {{sfPolygonIndex, "IdPolygon"}}, Assigned<&O::OnAsyncPolygonDblClick>,
+                     &O::DoOnAsyncPolygonDblClick, 17),
+               Assigned<&O::OnPolygonDblClick>,
+               [](O& M) { M.OnPolygonDblClick(&M, M.FIdPolygon); }),
+    Event("PolygonMouseDown", sePolygonMouseDown, "IdPolygon", {{sfPolygonIndex, "IdPolygon"}},
+          Assigned<&O::OnAsyncPolygonMouseDown>, &O::DoOnAsyncPolygonMouseDown, 18),
+    Event("PolygonMouseExit", sePolygonMouseExit, "IdPolygon", {{sfPolygonIndex, "IdPolygon"}},
+          Assigned<&O::OnAsyncPolygonMouseExit>, &O::DoOnAsyncPolygonMouseExit, 21),
+    Event("PolygonMouseEnter", sePolygonMouseEnter, "IdPolygon", {{sfPolygonIndex, "IdPolygon"}},
+          Assigned<&O::OnAsyncPolygonMouseEnter>, &O::DoOnAsyncPolygonMouseEnter, 20),
+    Event("PolygonMouseUp", sePolygonMouseUp, "IdPolygon", {{sfPolygonIndex, "IdPolygon"}},
+          Assigned<&O::OnAsyncPolygonMouseUp>, &O::DoOnAsyncPolygonMouseUp, 19),
+    Event("MarkerInfoWindowCloseClick", seMarkerInfoWindowCloseClick, "IdMarker",
+          {{sfMarkerIndex, "IdMarker"}}, Assigned<&O::OnAsyncMarkerInfoWindowCloseClick>,
+          &O::DoOnAsyncMarkerInfoWindowCloseClick, 2),
+    Submitting(Event("MarkerClick", seMarkerClick, "title, IdMarker, lat, lon, Button",
+                     {{sfLatitude, "lat"},
+                      {sfLongitude, "lon"},
+                      {sfMarkerIndex, "IdMarker"},
+                      {sfButton, "Button"},
+                      {sfMarkerTitle, "title"}},
+                     Assigned<&O::OnAsyncMarkerClick>, &O::DoOnAsyncMarkerClick, 0),
+               Assigned<&O::OnMarkerClick>,
+               [](O& M) {
+                 M.OnMarkerClick(&M, M.FMarkerTitle, M.FIdMarker, M.FLatitude, M.FLongitude,
+                                 M.FButton);
+               }),
+    Submitting(Event("MarkerDblClick", seMarkerDblClick, kMarkerParams, kMarker,
+                     Assigned<&O::OnAsyncMarkerDblClick>, &O::DoOnAsyncMarkerDblClick, 1),
+               Assigned<&O::OnMarkerDblClick>,
+               [](O& M) {
+                 M.OnMarkerDblClick(&M, M.FMarkerTitle, M.FIdMarker, M.FLatitude, M.FLongitude);
+               }),
+    Event("MarkerMouseDown", seMarkerMouseDown, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerMouseDown>, &O::DoOnAsyncMarkerMouseDown, 6),
+    Event("MarkerMouseExit", seMarkerMouseExit, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerMouseExit>, &O::DoOnAsyncMarkerMouseExit, 9),
+    Event("MarkerMouseEnter", seMarkerMouseEnter, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerMouseEnter>, &O::DoOnAsyncMarkerMouseEnter, 8),
+    Event("MarkerMouseUp", seMarkerMouseUp, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerMouseUp>, &O::DoOnAsyncMarkerMouseUp, 7),
+    Event("MarkerDrag", seMarkerDrag, kMarkerParams, kMarker, Assigned<&O::OnAsyncMarkerDrag>,
+          &O::DoOnAsyncMarkerDrag, 4),
+    Event("MarkerDragStart", seMarkerDragStart, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerDragStart>, &O::DoOnAsyncMarkerDragStart, 3),
+    Event("MarkerDragEnd", seMarkerDragEnd, kMarkerParams, kMarker,
+          Assigned<&O::OnAsyncMarkerDragEnd>, &O::DoOnAsyncMarkerDragEnd, 5),
+    // The four below always raise their callback: their handlers keep the options
+    // in step with the browser.
+    Event("MapTypeChange", seMapTypeChange, "MapType", {{sfMapType, "MapType"}}, nullptr,
+          &O::DoOnAsyncMapTypeChange, 33),
+    Event("MapZoomChange", seMapZoomChange, "ZoomLevel", {{sfZoomLevel, "ZoomLevel"}}, nullptr,
+          &O::DoOnAsyncMapZoomChange, 31),
+    Event("MapCenterChange", seMapCenterChange, "lat, lon",
+          {{sfCenterLatitude, "lat"}, {sfCenterLongitude, "lon"}}, nullptr,
+          &O::DoOnAsyncMapCenterChange, 32),
+    Event("StreetViewMove", seStreetViewMove, "lat, lon",
+          {{sfStreetViewLatitude, "lat"}, {sfStreetViewLongitude, "lon"}}, nullptr,
+          &O::DoOnAsyncStreetViewMove, 28),
+    // The map's right click: the page's listener gives the position, the button (1)
+    // and the pointer, and the map click's callback takes it, so a right click is
+    // an ordinary map click to the server.
+    Renamed(Event("MapClick", kNoScriptList, "lat, lon, button, x, y",
+                  {{sfLatitude, "lat"},
+                   {sfLongitude, "lon"},
+                   {sfButton, "button"},
+                   {sfPointerX, "x"},
+                   {sfPointerY, "y"}},
+                  Assigned<&O::OnAsyncMapClick>, nullptr, kNotRegistered),
+            "MapMapClick", "MapClick"),
 };
-#undef CALLBACK
+
+namespace {
+// Each script list belongs to one row, and each place in the registration order
+// to one row with a handler: a new row that forgets either fails to build.
+constexpr bool EachPlaceOnce() {
+  std::array<int, kCallBackEventCount> Lists{}, Registrations{};
+  for (const TClientEvent& Row : TClientEventTable::Rows) {
+    if (Row.ScriptList != kNoScriptList) ++Lists[Row.ScriptList];
+    if (Row.Registered == kNotRegistered) continue;
+    if (Row.Handler == nullptr || Row.Registered < 0 ||
+        Row.Registered >= static_cast<int>(kCallBackEventCount))
+      return false;
+    ++Registrations[static_cast<size_t>(Row.Registered)];
+  }
+  for (size_t I = 0; I < kCallBackEventCount; ++I)
+    if (Lists[I] != 1 || Registrations[I] != 1) return false;
+  return true;
+}
+static_assert(EachPlaceOnce(), "every script list and every registration place: one row each");
+
+// The registered rows in their registration order.
+constexpr std::array<const TClientEvent*, kCallBackEventCount> kRegistrationOrder = [] {
+  std::array<const TClientEvent*, kCallBackEventCount> Order{};
+  for (const TClientEvent& Row : TClientEventTable::Rows)
+    if (Row.Registered != kNotRegistered) Order[static_cast<size_t>(Row.Registered)] = &Row;
+  return Order;
+}();
+} // namespace
 
 const platform::TIWCallBackTable& MapCallBackTable() {
   static const platform::TIWCallBackTable Table(
       [] {
         std::vector<std::string> Names;
-        for (const auto& Entry : kCallBacks)
-          Names.emplace_back(Entry.Name);
+        for (const TClientEvent* Row : kRegistrationOrder)
+          Names.push_back(std::string("DoOnAsync").append(Row->CallBack));
         return Names;
       }(),
       [](TComponent* Map, std::size_t Index, TStrings* EventParams) {
-        (static_cast<TOrvista*>(Map)->*kCallBacks[Index].Handler)(EventParams);
+        (static_cast<TOrvista*>(Map)->*kRegistrationOrder[Index]->Handler)(EventParams);
       });
   return Table;
 }

@@ -1,10 +1,15 @@
-// The 38 client events as one table: what each bridge function is called, which
-// state-record fields it writes, which handlers decide whether it raises a
-// callback or submits, and the server handler that its callback runs.
+// The client events as one table, one row per event: its name, the script list
+// whose lines run first, its bridge function's parameters and field writes, the
+// tests that decide whether it raises a callback or submits, the handlers that run
+// on the server, and its place in each of the three orders (the row order is the
+// bridge script's; the script list's value is its place among the published lists;
+// Registered is its place among the callbacks a render registers). The bridge
+// builder, the dispatch and the callback registration all read this one table.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "map/StateRecord.h"
@@ -19,35 +24,65 @@ struct TFieldWrite {
   std::string_view Param;
 };
 
-// Whether the bridge function's asynchronous call needs a guard on syncEventStarted.
-enum class TMoveGuard : uint8_t { None, MouseMove, Move };
+// The most fields that one bridge function writes.
+inline constexpr size_t kMaxFieldWrites = 5;
+
+struct TFieldWrites {
+  constexpr TFieldWrites() = default;
+  constexpr TFieldWrites(std::initializer_list<TFieldWrite> Writes) {
+    for (const auto& Write : Writes)
+      List[Count++] = Write;
+  }
+  constexpr const TFieldWrite* begin() const { return List.data(); }
+  constexpr const TFieldWrite* end() const { return List.data() + Count; }
+
+  std::array<TFieldWrite, kMaxFieldWrites> List{};
+  size_t Count = 0;
+};
 
 using THandlerTest = bool (*)(const TOrvista&);
+using TCallBackHandler = void (TOrvista::*)(TStrings*);
+
+// Whether the event member named by Event is assigned.
+template <auto Event> constexpr bool Assigned(const TOrvista& Map) {
+  return static_cast<bool>(Map.*Event);
+}
+
+// A row without a script list of its own (its bridge function runs no user script).
+inline constexpr TScriptEvent kNoScriptList = static_cast<TScriptEvent>(kScriptEventCount);
+// A row whose callback is another row's, so it registers none.
+inline constexpr int kNotRegistered = -1;
 
 struct TClientEvent {
-  std::string_view Name;   // E: "MapClick"
-  TScriptEvent ScriptList; // the ClientEvents list whose lines run first
-  std::string_view Params; // the bridge function's parameter list, ", "-separated
-  std::array<TFieldWrite, 5> Writes;
-  uint8_t WriteCount;
-  THandlerTest AsyncAssigned;  // null: the callback is always raised
-  THandlerTest SyncAssigned;   // null: the event never submits
-  std::string_view SubmitName; // the submit parameter, E in lower case
-  std::string_view CallBack;   // names the callback ("DoOnAsync" + it) and bridge ("External" + it)
-  TMoveGuard Guard;
-  bool SetsSyncStarted; // map click and double click
+  std::string_view Name;     // E: "MapClick"; "on" + E names the browser event
+  std::string_view Function; // the bridge function: H + "External" + it
+  std::string_view CallBack; // the callback: H + ".DoOnAsync" + it
+  std::string_view Params;   // the bridge function's parameters, ", "-separated
+  TFieldWrites Writes;       // in the order written
+  TScriptEvent ScriptList = kNoScriptList;
+  THandlerTest AsyncAssigned = nullptr; // null: the callback is always raised
+  TCallBackHandler Handler = nullptr;   // what the callback runs on the server
+  int Registered = kNotRegistered;
+  // The submit path, taken when SubmitAssigned and not AsyncAssigned: the bridge
+  // submits E in lower case, and Submit runs RaiseSubmitted for it.
+  THandlerTest SubmitAssigned = nullptr;
+  void (*RaiseSubmitted)(TOrvista&) = nullptr;
+  std::string_view MoveGuard;   // opens a guard around the callback, which "}" closes
+  bool StartsSyncEvent = false; // sets syncEventStarted, whatever is assigned
 };
 
-extern const std::array<TClientEvent, 38> kClientEvents;
+// The events with a callback of their own: one script list and one registration each.
+inline constexpr size_t kCallBackEventCount = kScriptEventCount;
+// Every row: those and the map's right click, a map click with the button given.
+inline constexpr size_t kClientEventCount = kCallBackEventCount + 1;
 
-// The 38 handlers in registration order, with their names.
-struct TCallBackEntry {
-  std::string_view Name;
-  void (TOrvista::*Handler)(TStrings*);
+// Its rows reach the control's parsed fields to raise the synchronous events.
+struct TClientEventTable {
+  static const std::array<TClientEvent, kClientEventCount> Rows;
 };
-extern const std::array<TCallBackEntry, 38> kCallBacks;
 
-// The same 38 as one table that a page registers at once, under "NAME.".
+// The handlers that a page registers, in their order, under "NAME.DoOnAsync" +
+// each row's CallBack, as one table.
 const platform::TIWCallBackTable& MapCallBackTable();
 
 } // namespace orvista::detail

@@ -219,13 +219,6 @@ std::string Fill(const TPlaceholderValues& Values) {
   return Out;
 }
 
-void AppendStateNumber(std::string& Out, double Value, char Separator) {
-  size_t Start = Out.size();
-  AppendGeneral(Out, Value);
-  if (Separator != '.')
-    for (size_t I = Start; I < Out.size(); ++I)
-      if (Out[I] == '.') Out[I] = Separator;
-}
 } // namespace
 
 std::shared_ptr<const std::string> TOrvista::FilledTemplate() const {
@@ -252,64 +245,6 @@ std::shared_ptr<const std::string> TOrvista::FilledTemplate() const {
 std::string TOrvista::InitHtmlFile() const {
   return *FilledTemplate();
 }
-
-namespace {
-// The initial state record of Map, valid until the calling thread writes the next:
-// the record that this thread wrote last, taken again when written from the same
-// values (as every new session's default map is).
-const std::string& InitialStateRecordOf(const TOrvista& Map) {
-  // The record carries the server's own decimal separator so that SetValue reads
-  // it back under any server setting.
-  char Separator = platform::DecimalSeparator();
-  const TMapOptions& M = *Map.MapOptions();
-  const TStreetViewOptions& StreetView = *Map.StreetViewOptions();
-  const double Positions[4] = {M.DefaultLatitude(), M.DefaultLongitude(),
-                               StreetView.DefaultLatitude(), StreetView.DefaultLongitude()};
-  struct TLastRecord {
-    std::string Text;
-    double Positions[4] = {};
-    int Zoom = -1;
-    char Separator = 0;
-  };
-  thread_local TLastRecord Last;
-  if (Last.Separator == Separator && Last.Zoom == M.ZoomMap() &&
-      std::memcmp(Last.Positions, Positions, sizeof Positions) == 0)
-    return Last.Text;
-  // Every field starts at "0" except the positions, the zoom level and the title.
-  using namespace detail;
-  Last.Zoom = -1; // matches nothing until the record is whole
-  std::string& Out = Last.Text;
-  Out.clear();
-  for (int Field = 0; Field < sfCount; ++Field) {
-    if (Field > 0) Out += '^';
-    switch (Field) {
-    case sfCenterLatitude:
-      AppendStateNumber(Out, Positions[0], Separator);
-      break;
-    case sfCenterLongitude:
-      AppendStateNumber(Out, Positions[1], Separator);
-      break;
-    case sfStreetViewLatitude:
-      AppendStateNumber(Out, Positions[2], Separator);
-      break;
-    case sfStreetViewLongitude:
-      AppendStateNumber(Out, Positions[3], Separator);
-      break;
-    case sfZoomLevel:
-      AppendInteger(Out, M.ZoomMap());
-      break;
-    case sfMarkerTitle:
-      break;
-    default:
-      Out += '0';
-    }
-  }
-  std::memcpy(Last.Positions, Positions, sizeof Positions);
-  Last.Zoom = M.ZoomMap();
-  Last.Separator = Separator;
-  return Out;
-}
-} // namespace
 
 namespace {
 // The state field, written in one text as an INPUT tag with these attributes is.
@@ -339,7 +274,7 @@ std::shared_ptr<const std::string> StateField(std::string_view H, const std::str
 } // namespace
 
 std::string TOrvista::InitialStateRecord() const {
-  return InitialStateRecordOf(*this);
+  return detail::InitialStateRecord(*this);
 }
 
 // The map's page script keeps its state in page-wide variables (the map, its
@@ -401,7 +336,7 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
   if (HasPointLayers) AContext->AddToInitProc(detail::PointLayerAttachScript(*this));
 
   auto Span = TIWHTMLTag::CreateTag("SPAN");
-  Span->AddRawText(StateField(H, InitialStateRecordOf(*this)));
+  Span->AddRawText(StateField(H, detail::InitialStateRecord(*this)));
   Span->AddRawText(FilledTemplate());
   if (FMarkerClustering) {
     // The clustering script loads its library while the page is parsed and asks for

@@ -1,11 +1,17 @@
-// The state record: the value of the map's state field, 20 fields joined by "^".
-// The bridge functions write fields in the browser (setHI), SetValue reads them on
-// the server, and the render writes the record's first value. Each position is
-// named here once; the event table, the bridge builder, the dispatch and the
-// initial record all use these names.
+// The state record: the value of the map's state field, one text of fields joined
+// by "^". Its layout (which position holds what) is named here once; the event
+// table, the bridge builder and the tests address fields by these names.
+// StateRecord.cpp holds its two writers (the initial record of a render and the
+// page's setHI function) and its reader (TOrvista::SetValue).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvista {
+class TOrvista;
+}
 
 namespace orvista::detail {
 
@@ -32,5 +38,13 @@ enum TStateField : uint8_t {
   sfMapType,             // 0 road map, 1 satellite, 2 hybrid, 3 terrain
   sfCount
 };
+
+// The record a render puts into the state field for Map, valid until the calling
+// thread writes the next one.
+const std::string& InitialStateRecord(const TOrvista& Map);
+
+// The page's writer of one field, setHI(pid, pvalue), for the state field of the
+// control whose HTML name is H.
+void AppendStateWriter(std::string& Out, std::string_view H);
 
 } // namespace orvista::detail

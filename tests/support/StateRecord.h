@@ -1,4 +1,5 @@
-// State records for tests: the 20 fields as the page's bridge writes them.
+// State records for tests, as the page's bridge writes them, with their fields
+// addressed by name: StateRecord({{sfPointerX, "120"}}).
 #pragma once
 
 #include <initializer_list>
@@ -6,15 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "map/StateRecord.h"
+
 namespace orvista::test {
 
-// A record with the given fields set and every other field "0" (the title, field
-// 13, empty).
-inline std::string StateRecord(std::initializer_list<std::pair<int, std::string>> Fields) {
-  std::vector<std::string> Values(20, "0");
-  Values[13] = "";
-  for (const auto& [Index, Value] : Fields)
-    Values[static_cast<size_t>(Index)] = Value;
+// A record with the given fields set and every other field "0" (the title empty).
+inline std::string
+StateRecord(std::initializer_list<std::pair<detail::TStateField, std::string>> Fields) {
+  std::vector<std::string> Values(detail::sfCount, "0");
+  Values[detail::sfMarkerTitle] = "";
+  for (const auto& [Field, Value] : Fields)
+    Values[Field] = Value;
   std::string Out;
   for (size_t I = 0; I < Values.size(); ++I) {
     if (I > 0) Out += '^';

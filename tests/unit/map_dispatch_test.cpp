@@ -7,10 +7,11 @@
 #include "support/TestSupport.h"
 
 using namespace orvista;
+using namespace orvista::detail; // the state record's field names
 using test::Wrapped;
 
 namespace {
-std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
+std::string Record(std::initializer_list<std::pair<detail::TStateField, std::string>> Fields) {
   return test::StateRecord(Fields);
 }
 } // namespace
@@ -29,8 +30,10 @@ TEST(EventDispatch, ParsesTheRecordUnderEitherSeparator) {
       X = PX;
       Button = B;
     };
-    auto Result = Session.Post("MAP1.DoOnAsyncMapClick",
-                               Record({{0, "1.5"}, {1, "-2e-7"}, {17, "120"}, {10, "0"}}));
+    auto Result = Session.Post(
+        "MAP1.DoOnAsyncMapClick",
+        Record(
+            {{sfLatitude, "1.5"}, {sfLongitude, "-2e-7"}, {sfPointerX, "120"}, {sfButton, "0"}}));
     ASSERT_EQ(Result.Outcome, platform::TIWRequestOutcome::Ok) << Result.Error;
     EXPECT_EQ(Latitude, 1.5);
     EXPECT_EQ(X, 120);
@@ -59,13 +62,15 @@ TEST(EventDispatch, TypedArgumentsOfEachKind) {
   Map.OnAsyncMapTypeChange = [&](TObject*, TStrings*, int32_t Type) {
     Seen.push_back("type " + std::to_string(Type));
   };
-  Session.Post("MAP1.DoOnAsyncZAverError", Record({{8, "4"}}));
-  Session.Post("MAP1.DoOnAsyncPolygonClick", Record({{12, "3"}, {10, "1"}}));
+  Session.Post("MAP1.DoOnAsyncZAverError", Record({{sfErrorType, "4"}}));
+  Session.Post("MAP1.DoOnAsyncPolygonClick", Record({{sfPolygonIndex, "3"}, {sfButton, "1"}}));
   // A title keeps its "^" and "%": the writer in the page escapes them.
-  Session.Post("MAP1.DoOnAsyncMarkerDragEnd",
-               Record({{13, "a%5Eb%25c \"d\""}, {9, "2"}, {0, "48.5"}}));
-  Session.Post("MAP1.DoOnAsyncBoundsRetrieved", Record({{4, "10"}, {7, "-20.25"}}));
-  Session.Post("MAP1.DoOnAsyncMapTypeChange", Record({{19, "2"}}));
+  Session.Post(
+      "MAP1.DoOnAsyncMarkerDragEnd",
+      Record({{sfMarkerTitle, "a%5Eb%25c \"d\""}, {sfMarkerIndex, "2"}, {sfLatitude, "48.5"}}));
+  Session.Post("MAP1.DoOnAsyncBoundsRetrieved",
+               Record({{sfNorthEastLatitude, "10"}, {sfSouthWestLongitude, "-20.25"}}));
+  Session.Post("MAP1.DoOnAsyncMapTypeChange", Record({{sfMapType, "2"}}));
   EXPECT_EQ(Seen,
             (std::vector<std::string>{"error 4 params", "polygon 3 1", "drag a^b%c \"d\" 2 48.5",
                                       "bounds 10 -20.25", "type 2"}));
@@ -81,17 +86,20 @@ TEST(EventDispatch, OptionsFollowTheBrowser) {
         << Session.LastResult.Error;
     return Session.LastResult.Body;
   };
-  std::string Body = Post("MAP1.DoOnAsyncMapMoveEnd", Record({{2, "50.1"}, {3, "8.6"}}));
+  std::string Body = Post("MAP1.DoOnAsyncMapMoveEnd",
+                          Record({{sfCenterLatitude, "50.1"}, {sfCenterLongitude, "8.6"}}));
   EXPECT_EQ(Map.MapOptions()->DefaultLatitude(), 50.1);
   EXPECT_EQ(Map.MapOptions()->DefaultLongitude(), 8.6);
   EXPECT_EQ(Body.find("<execute>"), std::string::npos) << Body; // nothing sent back
-  Body = Post("MAP1.DoOnAsyncMapCenterChange", Record({{2, "51"}, {3, "9"}}));
+  Body = Post("MAP1.DoOnAsyncMapCenterChange",
+              Record({{sfCenterLatitude, "51"}, {sfCenterLongitude, "9"}}));
   EXPECT_EQ(Map.MapOptions()->DefaultLatitude(), 51);
   EXPECT_EQ(Body.find("<execute>"), std::string::npos);
-  Body = Post("MAP1.DoOnAsyncMapZoomChange", Record({{14, "12"}}));
+  Body = Post("MAP1.DoOnAsyncMapZoomChange", Record({{sfZoomLevel, "12"}}));
   EXPECT_EQ(Map.MapOptions()->ZoomMap(), 12);
   EXPECT_NE(Body.find("<execute><![CDATA[setzoommap(12);]]></execute>"), std::string::npos) << Body;
-  Post("MAP1.DoOnAsyncStreetViewMove", Record({{15, "40.5"}, {16, "-3.5"}}));
+  Post("MAP1.DoOnAsyncStreetViewMove",
+       Record({{sfStreetViewLatitude, "40.5"}, {sfStreetViewLongitude, "-3.5"}}));
   EXPECT_EQ(Map.StreetViewOptions()->DefaultLatitude(), 40.5);
   EXPECT_EQ(Map.StreetViewOptions()->DefaultLongitude(), -3.5);
 }
@@ -136,12 +144,12 @@ struct BadRecord {
 
 TEST(EventDispatch, BadRecordsFailTheCallbackAndTheSessionGoesOn) {
   const BadRecord Cases[] = {
-      {"empty number field", Record({{1, ""}})},
+      {"empty number field", Record({{sfLongitude, ""}})},
       {"too few fields", "1^2^3^4^5"},
-      {"text in a number", Record({{3, "north"}})},
-      {"error code out of range", Record({{8, "9"}})},
-      {"button out of range", Record({{10, "3"}})},
-      {"integer overflow", Record({{9, "99999999999"}})},
+      {"text in a number", Record({{sfCenterLongitude, "north"}})},
+      {"error code out of range", Record({{sfErrorType, "9"}})},
+      {"button out of range", Record({{sfButton, "3"}})},
+      {"integer overflow", Record({{sfMarkerIndex, "99999999999"}})},
   };
   for (const auto& Case : Cases) {
     test::TMapSession Session;
@@ -163,8 +171,8 @@ TEST(EventDispatch, FieldsBeforeABadOneKeepTheirNewValues) {
     Lat = A;
     Lon = B;
   };
-  Map.SetValue(Record({{0, "7"}, {1, "8"}}));
-  EXPECT_THROW(Map.SetValue(Record({{0, "1"}, {1, "x"}})), EConvertError);
+  Map.SetValue(Record({{sfLatitude, "7"}, {sfLongitude, "8"}}));
+  EXPECT_THROW(Map.SetValue(Record({{sfLatitude, "1"}, {sfLongitude, "x"}})), EConvertError);
   EXPECT_THROW(Map.SetValue("3^4^5"), EListError);
   Map.DoOnAsyncMapMouseMove(nullptr);
   EXPECT_EQ(Lat, 3); // field 0 of the short record was stored
@@ -186,7 +194,11 @@ TEST(EventDispatch, SubmitRaisesTheNamedSynchronousEvent) {
   Map.OnMarkerClick = [&](TObject*, const std::string& T, int32_t, double, double, TMouseButton B) {
     Seen.push_back("marker " + T + " " + std::to_string(B));
   };
-  Map.SetValue(Record({{0, "5.25"}, {17, "7"}, {11, "4"}, {13, "Tower"}, {10, "1"}}));
+  Map.SetValue(Record({{sfLatitude, "5.25"},
+                       {sfPointerX, "7"},
+                       {sfPolylineIndex, "4"},
+                       {sfMarkerTitle, "Tower"},
+                       {sfButton, "1"}}));
   Map.Submit("MapClick");
   Map.Submit("polylinedblclick");
   Map.Submit("MARKERCLICK");

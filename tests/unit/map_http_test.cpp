@@ -10,9 +10,10 @@
 #include "support/StateRecord.h"
 
 using namespace orvista;
+using namespace orvista::detail; // the state record's field names
 
 namespace {
-std::string Record(std::initializer_list<std::pair<int, std::string>> Fields) {
+std::string Record(std::initializer_list<std::pair<detail::TStateField, std::string>> Fields) {
   return test::StateRecord(Fields);
 }
 
@@ -61,18 +62,22 @@ TEST_F(MapHostTest, AnEventTravelsFromTheRecordToTheTypedHandler) {
   test::TTestBrowser Browser(Server->Port());
   ASSERT_EQ(Browser.LoadPage().Status, 200);
   EXPECT_NE(Browser.LastPage.find("MAP1initializeZAver();"), std::string::npos);
-  auto Reply =
-      Browser.CallBack("MAP1.DoOnAsyncMapClick",
-                       {{"MAP1", Record({{0, "48.1"}, {1, "11.5"}, {17, "30"}, {18, "40"}})}});
+  auto Reply = Browser.CallBack("MAP1.DoOnAsyncMapClick", {{"MAP1", Record({{sfLatitude, "48.1"},
+                                                                            {sfLongitude, "11.5"},
+                                                                            {sfPointerX, "30"},
+                                                                            {sfPointerY, "40"}})}});
   EXPECT_EQ(Reply.Status, 200) << Reply.Body;
   EXPECT_EQ(Taken(), std::vector<std::string>{"click 48.1 11.5 30 40 0"});
   EXPECT_NE(Reply.Body.find("<control id=\"MAP1\" type=\"TOrvista\""), std::string::npos)
       << Reply.Body;
 
-  Reply = Browser.CallBack("MAP1.DoOnAsyncMapZoomChange", {{"MAP1", Record({{14, "12"}})}});
+  Reply =
+      Browser.CallBack("MAP1.DoOnAsyncMapZoomChange", {{"MAP1", Record({{sfZoomLevel, "12"}})}});
   EXPECT_NE(Reply.Body.find("<![CDATA[setzoommap(12);]]>"), std::string::npos) << Reply.Body;
 
-  Reply = Browser.CallBack("MAP1.DoOnAsyncMapMoveEnd", {{"MAP1", Record({{2, "45"}, {3, "7"}})}});
+  Reply =
+      Browser.CallBack("MAP1.DoOnAsyncMapMoveEnd",
+                       {{"MAP1", Record({{sfCenterLatitude, "45"}, {sfCenterLongitude, "7"}})}});
   EXPECT_EQ(Reply.Body.find("<execute>"), std::string::npos);
   EXPECT_EQ(LastMap->MapOptions()->DefaultLatitude(), 45);
 
@@ -86,7 +91,7 @@ TEST_F(MapHostTest, ABadRecordIsAnErrorAndTheSessionGoesOn) {
   Browser.LoadPage();
   auto Reply = Browser.CallBack("MAP1.DoOnAsyncMapClick", {{"MAP1", "1^2^x"}});
   EXPECT_EQ(Reply.Status, 500);
-  Reply = Browser.CallBack("MAP1.DoOnAsyncMapClick", {{"MAP1", Record({{0, "2"}})}});
+  Reply = Browser.CallBack("MAP1.DoOnAsyncMapClick", {{"MAP1", Record({{sfLatitude, "2"}})}});
   EXPECT_EQ(Reply.Status, 200);
   EXPECT_EQ(Taken(), std::vector<std::string>{"click 2 0 0 0 0"});
 }
@@ -97,7 +102,7 @@ TEST_F(MapHostTest, ASubmitRaisesTheSynchronousClick) {
   auto Reply = Browser.Post("/", {{"ov-token", Browser.Token},
                                   {"ov-submit", "MAP1"},
                                   {"ov-param", "MapClick"},
-                                  {"MAP1", Record({{0, "3.25"}})}});
+                                  {"MAP1", Record({{sfLatitude, "3.25"}})}});
   EXPECT_EQ(Reply.Status, 303) << Reply.Body;
   EXPECT_EQ(Taken(), std::vector<std::string>{"sync click 3.25"});
 }
