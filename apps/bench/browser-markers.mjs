@@ -5,16 +5,20 @@
 // of 100 columns, every tenth marker with a label text, the view on the first 10,000)
 // it times, in the same browser:
 //   orvista   the map's first tiles-loaded callback, whose answer creates every
-//             marker: from the answer's last byte to the first frame drawn after
-//             the markers exist;
+//             marker: from the answer's last byte to the frame that shows them
+//             (the frame after the marker canvas drew them and the labels were
+//             placed);
 //   circles   plain Leaflet canvas circle markers at the same points: from the start
-//             of their creation to the first frame drawn after it;
+//             of their creation to the frame after the one that drew them;
 //   cluster   Leaflet.markercluster with plain L.marker at the same points, likewise;
 // and the answer's size: as sent (the body), as it travelled (the transfer), and the
 // body gzip-compressed here (level 6). Ratios are orvista / circles and orvista /
 // cluster. Each figure is the median of ORVISTA_BENCH_RUNS runs (default 3).
 //
-// Run from the repository root after a release build: apps/bench/browser-markers
+// Run from the repository root after a release build:
+//   node apps/bench/browser-markers.mjs [--json FILE]
+// --json writes each count's medians and ratios into FILE as well.
+import { writeFileSync } from 'node:fs';
 import zlib from 'node:zlib';
 import { launchBrowser } from '../../tests/browser/support/chromium.mjs';
 import { startHost } from '../../tests/browser/support/host.mjs';
@@ -24,18 +28,30 @@ import { startStaticServer, defaultMounts } from '../../tests/browser/support/st
 const COUNTS = (process.env.ORVISTA_BENCH_COUNTS ?? '1000,10000,100000').split(',').map(Number);
 const RUNS = Number(process.env.ORVISTA_BENCH_RUNS ?? 3);
 const TIMEOUT = 300000;
+const jsonAt = process.argv.indexOf('--json');
+const JSON_FILE = jsonAt > 0 ? process.argv[jsonAt + 1] : '';
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Installed before the page's scripts: from the first animation frame that sees count
-// markers in the page's marker array, the start of the next frame is "first frame".
+// Installed before the page's scripts: the clock stops at the frame that shows the
+// markers, as for Leaflet below. That is the animation frame after the one in which
+// the marker canvas drew its markers (a redraw that drew images after count markers
+// existed) and every label with a text was placed; its start is "first frame".
 function watchFirstFrame(count) {
   window.__firstFrame = null;
+  let drewMarkers = false;
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    if (!drewMarkers && typeof allmarkers !== 'undefined' && allmarkers.length >= count &&
+        this.canvas.classList.contains('orvista-marker-canvas')) drewMarkers = true;
+    return draw.apply(this, args);
+  };
+  const labelsPlaced = () => alllabels.every((label) => !label.get('text') || label.div_.style.display === 'block');
   const tick = () => {
-    if (typeof allmarkers !== 'undefined' && allmarkers.length >= count) {
+    if (drewMarkers && labelsPlaced()) {
       requestAnimationFrame(() => { window.__firstFrame = performance.now(); });
       return;
     }
@@ -112,6 +128,7 @@ async function timeLeaflet(browser, staticUrl, count, kind) {
 const browser = await launchBrowser();
 const statics = await startStaticServer(defaultMounts());
 try {
+  const results = [];
   console.log(`markers  orvista ms  circles ms  cluster ms  orvista/circles  orvista/cluster  answer bytes  on the wire  gzipped`);
   for (const count of COUNTS) {
     const runs = { orvista: [], circles: [], cluster: [] };
@@ -127,7 +144,9 @@ try {
     console.log(`${String(count).padStart(7)}  ${o.toFixed(0).padStart(10)}  ${c.toFixed(0).padStart(10)}  ` +
       `${k.toFixed(0).padStart(10)}  ${(o / c).toFixed(2).padStart(15)}  ${(o / k).toFixed(2).padStart(15)}  ` +
       `${String(sizes.body).padStart(12)}  ${String(sizes.wire).padStart(11)}  ${String(sizes.gzip).padStart(7)}`);
+    results.push({ count, orvistaMs: o, circlesMs: c, clusterMs: k, answerBytes: sizes.body, wireBytes: sizes.wire });
   }
+  if (JSON_FILE) writeFileSync(JSON_FILE, JSON.stringify({ runs: RUNS, results }));
 } finally {
   await statics.close?.();
   await browser.close();

@@ -9,12 +9,16 @@
 //                     for its answer: the longest task the page ran meanwhile (long
 //                     tasks are those over 50 ms), the longest update applied and
 //                     the longest canvas redraw.
-// Run from the repository root after a release build: node apps/bench/browser-points.mjs
+// Run from the repository root after a release build:
+//   node apps/bench/browser-points.mjs [--json FILE]
+import { writeFileSync } from 'node:fs';
 import { launchBrowser } from '../../tests/browser/support/chromium.mjs';
 import { startHost } from '../../tests/browser/support/host.mjs';
 import { mapHostExecutable } from '../../tests/browser/support/maphost.mjs';
 
 const RUNS = Number(process.env.ORVISTA_BENCH_RUNS ?? 3);
+const jsonAt = process.argv.indexOf('--json');
+const JSON_FILE = jsonAt > 0 ? process.argv[jsonAt + 1] : '';
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Installed before the page's scripts: long tasks, and the time each update takes.
@@ -105,6 +109,10 @@ try {
   console.log(`panning at zoom 7: longest task ${pan.longest > 0 ? pan.longest.toFixed(0) + ' ms' : 'none over 50 ms'}, ` +
               `longest update ${pan.update.toFixed(1)} ms, longest redraw ${pan.draw.toFixed(1)} ms ` +
               `(up to ${pan.elements} elements held)`);
+  if (JSON_FILE) {
+    writeFileSync(JSON_FILE, JSON.stringify({ answerToFrameMs: median(runs.map((r) => r.ms)), runs: RUNS,
+                                              elements: first.elements, ...pan }));
+  }
 } finally {
   await browser.close();
 }

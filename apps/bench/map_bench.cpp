@@ -1,7 +1,10 @@
 // The map control's hot paths, each beside its anchor:
-// - the first render of a new session's default control (what every visitor's first
-//   page costs: callbacks registered, template and bridge in place, markup written)
-//   beside a plain memcpy of the same number of bytes;
+// - a new visitor's whole first page with the default settings: the session and its
+//   form built, the page written with its script nonces (and, for comparison, the
+//   same with the policy off), beside a plain memcpy of the page's bytes;
+// - the first render of a new session's default control alone (callbacks
+//   registered, template and bridge in place, markup written), beside a memcpy of
+//   its bytes;
 // - a second render of the same session, for comparison;
 // - the memory that an idle session with a default map holds;
 // - the parse and dispatch of one callback's state record.
@@ -12,11 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "MemcpyAnchor.h"
 #include "ThreadTime.h"
 #include "map/EventTable.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWForm.h"
+#include "orvista/platform/Settings.h"
 
 using namespace orvista;
 
@@ -78,6 +83,50 @@ void BM_FirstRenderNewSession(benchmark::State& State) {
 }
 BENCHMARK(BM_FirstRenderNewSession)->UseManualTime();
 
+// A new visitor's first page: the session and its form built, then the whole page
+// written, as the host does for a request without a session cookie. Timed in
+// batches of new sessions (destroyed outside the timing), in the thread's CPU time.
+void TimeFirstPages(benchmark::State& State, bool APolicy) {
+  platform::TSettings Own = *platform::Settings();
+  Own.ContentSecurityPolicy = APolicy;
+  platform::SetSettings(Own);
+  size_t Bytes = 0;
+  for (auto _ : State) {
+    std::vector<std::unique_ptr<platform::TIWApplication>> Sessions;
+    Sessions.reserve(kBatch);
+    double Start = bench::ThreadSeconds();
+    for (int I = 0; I < kBatch; ++I) {
+      Sessions.push_back(std::make_unique<platform::TIWApplication>("bench", DefaultMapForm));
+      std::string Page = Sessions.back()->RenderPage();
+      Bytes = Page.size();
+      benchmark::DoNotOptimize(Page.data());
+    }
+    State.SetIterationTime(bench::ThreadSeconds() - Start);
+  }
+  platform::SetSettings(platform::SettingsFromEnvironment());
+  State.counters["bytes"] = static_cast<double>(Bytes);
+  State.counters["renders_per_iteration"] = kBatch;
+}
+
+void BM_FirstPageNewVisitor(benchmark::State& State) {
+  TimeFirstPages(State, true);
+}
+BENCHMARK(BM_FirstPageNewVisitor)->UseManualTime();
+
+void BM_FirstPageNewVisitorPolicyOff(benchmark::State& State) {
+  TimeFirstPages(State, false);
+}
+BENCHMARK(BM_FirstPageNewVisitorPolicyOff)->UseManualTime();
+
+// The anchor: memcpy of a first page's bytes (with its nonces) between two buffers
+// that exist.
+void BM_MemcpyFirstPageBytes(benchmark::State& State) {
+  platform::TIWApplication Application("bench", DefaultMapForm);
+  size_t Bytes = Application.RenderPage().size();
+  bench::TimeMemcpy(State, Bytes);
+}
+BENCHMARK(BM_MemcpyFirstPageBytes);
+
 // The part of the first render that the host's callback table takes: the control's
 // registration of its 38 callbacks (one table) on a new session, alone.
 void BM_RegisterCallBacksNewSession(benchmark::State& State) {
@@ -97,13 +146,7 @@ BENCHMARK(BM_RegisterCallBacksNewSession)->UseManualTime();
 // The anchor: memcpy of the render's byte count between two buffers that exist.
 void BM_MemcpyRenderBytes(benchmark::State& State) {
   size_t Bytes = RenderedBytes();
-  std::vector<char> Source(Bytes, 'x'), Target(Bytes);
-  for (auto _ : State) {
-    std::memcpy(Target.data(), Source.data(), Bytes);
-    benchmark::DoNotOptimize(Target.data());
-    benchmark::ClobberMemory();
-  }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
+  bench::TimeMemcpy(State, Bytes);
 }
 BENCHMARK(BM_MemcpyRenderBytes);
 

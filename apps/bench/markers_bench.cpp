@@ -1,19 +1,23 @@
 // The bulk marker path: a map whose model holds 10,000 markers creates them all in
 // the browser at its first tiles-loaded callback. Measured twice inside a real
 // session: the handler alone (building the 10,000 creation commands into the
-// callback response) and the whole callback with its response document; the
-// anchor is a plain memcpy of the commands' bytes.
+// callback response), against a memcpy of the commands' bytes, and the whole
+// callback from the request's body to its answer document, against a memcpy of
+// the answer's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "MemcpyAnchor.h"
 #include "ThreadTime.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWForm.h"
+#include "platform/host/FormEncoding.h"
+#include "platform/host/Gzip.h"
 
 using namespace orvista;
 
@@ -82,20 +86,60 @@ void BM_TilesLoadedMarkerCommands(benchmark::State& State) {
 }
 BENCHMARK(BM_TilesLoadedMarkerCommands)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The whole callback as the host serves it: state handling, the handler and the
-// response document that the browser receives.
+// The whole callback as the host serves it, from the request's form body (as the
+// browser posts it) to the finished answer body: the fields decoded, the state
+// applied, the handler's 10,000 creation commands and the answer document written.
+// The answer's gzip form, for a browser that asks for it, is timed on its own
+// (BM_TilesLoadedAnswerGzip).
+std::string TilesLoadedBody(TFixture& F) {
+  return std::string(platform::IWFieldCallBack) + "=MAP1.DoOnAsyncMapTilesLoad&" +
+         std::string(platform::IWFieldToken) + "=" + F.Application.PageToken() + "&" +
+         std::string(platform::IWFieldEvent) + "=onMapTilesLoad&" +
+         std::string(platform::IWFieldChanged) + "=";
+}
+
 void BM_TilesLoadedCallback(benchmark::State& State) {
   TFixture F;
   size_t ResponseBytes = 0;
+  TStringList Params;
   for (auto _ : State) {
     F.NewPage();
-    platform::TIWRequestResult Result = F.Post("MAP1.DoOnAsyncMapTilesLoad");
-    ResponseBytes = Result.Body.size();
+    std::string Body = TilesLoadedBody(F);
+    double Start = bench::ThreadSeconds();
+    if (!platform::host::ParseFormBodyInPlace(Body, Params)) State.SkipWithError("body");
+    platform::TIWRequestResult Result = F.Application.ProcessCallBack(Params);
     benchmark::DoNotOptimize(Result.Body.data());
+    State.SetIterationTime(bench::ThreadSeconds() - Start);
+    ResponseBytes = Result.Body.size();
   }
   State.counters["response_bytes"] = static_cast<double>(ResponseBytes);
 }
-BENCHMARK(BM_TilesLoadedCallback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesLoadedCallback)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string TilesLoadedAnswer() {
+  TFixture F;
+  return F.Post("MAP1.DoOnAsyncMapTilesLoad").Body;
+}
+
+// The anchor of the whole callback: memcpy of the answer's bytes.
+void BM_MemcpyAnswerBytes(benchmark::State& State) {
+  const size_t Bytes = TilesLoadedAnswer().size();
+  bench::TimeMemcpy(State, Bytes);
+}
+BENCHMARK(BM_MemcpyAnswerBytes)->Unit(benchmark::kMillisecond);
+
+// The answer's gzip form, as the host sends it to a browser that accepts gzip.
+void BM_TilesLoadedAnswerGzip(benchmark::State& State) {
+  const std::string Answer = TilesLoadedAnswer();
+  size_t Compressed = 0;
+  for (auto _ : State) {
+    std::string Gzipped = platform::host::GzipCompress(Answer);
+    Compressed = Gzipped.size();
+    benchmark::DoNotOptimize(Gzipped.data());
+  }
+  State.counters["gzip_bytes"] = static_cast<double>(Compressed);
+}
+BENCHMARK(BM_TilesLoadedAnswerGzip)->Unit(benchmark::kMillisecond);
 
 // The anchor: memcpy of as many bytes as the 10,000 commands hold, between two
 // buffers that exist.
@@ -109,14 +153,7 @@ void BM_MemcpyMarkerScriptBytes(benchmark::State& State) {
   });
   F.NewPage();
   F.Post("bench.Tiles");
-  std::vector<char> Source(Bytes, 'x'), Target(Bytes);
-  for (auto _ : State) {
-    std::memcpy(Target.data(), Source.data(), Bytes);
-    benchmark::DoNotOptimize(Target.data());
-    benchmark::ClobberMemory();
-  }
-  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));
-  State.counters["script_bytes"] = static_cast<double>(Bytes);
+  bench::TimeMemcpy(State, Bytes);
 }
 BENCHMARK(BM_MemcpyMarkerScriptBytes)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,10 @@
 // nginx runs on other cores, wrk on others again. wrk posts map clicks of many
 // sessions opened through nginx, each with its own cookies and page token, so a
 // request that reached another host than its session's would be refused and fail
-// the run. The two set-ups take turns for the given rounds; medians are reported.
+// the run. The two set-ups take turns for the given rounds (five by default), so
+// the one-host baseline is measured in the same run as the three hosts, round by
+// round; the minimum, median and maximum of each side and of the rounds' own
+// ratios are reported.
 //
 //   node apps/bench/scale-out.mjs [--duration S] [--rounds N] [--connections N]
 //                                 [--build-dir DIR] [--json FILE]
@@ -19,7 +22,7 @@ import { startHost } from '../../tests/browser/support/host.mjs';
 import { startNginx } from '../../tests/browser/support/nginx.mjs';
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const options = { duration: 5, rounds: 3, connections: 256, buildDir: 'build/release', json: '' };
+const options = { duration: 5, rounds: 5, connections: 256, buildDir: 'build/release', json: '' };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '').replace(/-(\w)/g, (_, c) => c.toUpperCase());
   if (!(name in options) || process.argv[i + 1] === undefined) {
@@ -139,21 +142,24 @@ try {
   for (let round = 0; round < options.rounds; ++round) {
     for (const s of setups) s.rates.push(await runWrk(s.nginx.url, s.script, options.duration));
   }
-  const median = (values) => {
+  const spread = (values) => {
     const v = [...values].sort((a, b) => a - b);
     const m = v.length >> 1;
-    return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    return { min: v[0], median: v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2, max: v[v.length - 1] };
   };
-  const [one, three] = setups.map((s) => median(s.rates));
-  const ratio = three / one;
+  const [one, three] = setups.map((s) => spread(s.rates));
+  const rounds = spread(setups[1].rates.map((rate, i) => rate / setups[0].rates[i]));
+  const ratio = three.median / one.median;
   const n = (x) => Math.round(x).toLocaleString('en-US');
+  const range = (x, f) => `${f(x.min)} / ${f(x.median)} / ${f(x.max)}`;
   console.log(`scale-out: map-click callbacks through nginx (${nginxWorkers} workers on CPUs ${nginxCpus}), ` +
     `hosts on CPUs ${hostCpus.slice(0, 3).join(', ')} (one core each), wrk on ${clientCpus}, ` +
     `${options.connections} connections, ${options.rounds} alternating rounds of ${options.duration} s`);
   setups[0].rates.forEach((rate, i) => console.log(`  round ${i + 1}: 1 host ${n(rate)}/s | 3 hosts ${n(setups[1].rates[i])}/s`));
-  console.log(`  median: 1 host ${n(one)}/s, 3 hosts ${n(three)}/s: ${ratio.toFixed(2)} x`);
+  console.log(`  min / median / max: 1 host ${range(one, n)}/s, 3 hosts ${range(three, n)}/s`);
+  console.log(`  medians' ratio ${ratio.toFixed(2)} x; the rounds' own ratios ${range(rounds, (x) => x.toFixed(2))} x`);
   if (options.json) {
-    writeFileSync(options.json, JSON.stringify({ oneHostRps: one, threeHostsRps: three, ratio }));
+    writeFileSync(options.json, JSON.stringify({ oneHost: one, threeHosts: three, rounds, ratio }));
   }
 } catch (error) {
   console.error(`scale-out: ${error.message}`);

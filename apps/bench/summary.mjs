@@ -1,7 +1,9 @@
 // Prints the figures of one apps/bench/run-benchmarks run, each as a ratio beside
-// its anchor (or beside its target where the target is the anchor), from the JSON
-// files that the run wrote into one folder.
+// its anchor (or beside its target where the target is the anchor), met or missed,
+// from the JSON files that the run wrote into one folder.
 //   node apps/bench/summary.mjs FOLDER
+// FIGURES below holds one entry per figure: what it is, what it times against what,
+// its target, and a function that reads the run's files and gives { value, met }.
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -12,7 +14,7 @@ const read = (name) => {
 };
 const unitNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
 const benchmarks = {};
-for (const name of ['map.json', 'map-render.json', 'markers.json', 'directions.json']) {
+for (const name of ['map.json', 'map-render.json', 'markers.json', 'directions.json', 'points.json']) {
   for (const b of read(name)?.benchmarks ?? []) benchmarks[b.name] = b;
 }
 // CPU time of the benchmark's thread: for manually timed benchmarks the time they
@@ -26,84 +28,227 @@ const ns = (name) => {
   const time = (name.endsWith('/manual_time') ? b.real_time : b.cpu_time) * unitNs[b.time_unit];
   return time / (b.renders_per_iteration ?? 1);
 };
+const counter = (name, key) => (benchmarks[`${name}_median`] ?? benchmarks[name])?.[key] ?? NaN;
 // What a figure taken from the medians of repeated runs adds to its description.
 const MEDIANS = ' (medians of 5 interleaved repetitions)';
-const counter = (name, key) => benchmarks[name]?.[key] ?? NaN;
 
-const rows = [];
-const row = (figure, times, value, target, met) => rows.push({ figure, times, value, target, met });
 const fmt = (x, digits = 2) => (Number.isFinite(x) ? x.toFixed(digits) : 'n/a');
 const us = (x) => fmt(x / 1e3, 2) + ' µs';
+const ms = (x) => fmt(x / 1e6, 2) + ' ms';
+const rate = (x) => (Number.isFinite(x) ? `${Math.round(x)}/s` : 'n/a');
+const spread = (s, f) => (s ? `${f(s.min)} / ${f(s.median)} / ${f(s.max)}` : 'n/a');
 
-{
-  const render = ns('BM_FirstRenderNewSession/manual_time');
-  const copy = ns('BM_MemcpyRenderBytes');
-  const bytes = counter('BM_FirstRenderNewSession/manual_time', 'bytes');
-  const ratio = render / copy;
-  const register = ns('BM_RegisterCallBacksNewSession/manual_time');
-  row('first RenderHTML of a new session\'s default control',
-      `RenderHTML + markup of a fresh session (${Math.round(bytes)} bytes) / memcpy of as many bytes${MEDIANS}`,
-      `${fmt(ratio)} x  (${us(render)} / ${us(copy)}; registering its 38 callbacks alone: ${fmt(register / copy)} x)`,
-      '<= 4 x', ratio <= 4);
-}
-{
-  const heap = counter('BM_IdleSessionMemory/2000/iterations:1', 'heap_bytes_per_session');
-  const resident = counter('BM_IdleSessionMemory/2000/iterations:1', 'resident_bytes_per_session');
-  row('memory per idle session with a default map',
-      '2,000 sessions, page rendered once each: heap in use (and resident set) growth / 2,000',
-      `${fmt(heap / 1024, 1)} KB = ${fmt(heap / 16384)} x 16 KB  (resident ${fmt(resident / 1024, 1)} KB)`,
-      '<= 16 KB', heap <= 16384);
-}
-{
-  const handler = ns('BM_TilesLoadedMarkerCommands/manual_time');
-  const copy = ns('BM_MemcpyMarkerScriptBytes');
-  const bytes = counter('BM_MemcpyMarkerScriptBytes', 'script_bytes');
-  const ratio = handler / copy;
-  row('10,000 marker creation commands in one callback',
-      `tiles-loaded handler building ${fmt(bytes / 1e6)} MB of commands / memcpy of as many bytes`,
-      `${fmt(ratio, 1)} x  (${fmt(handler / 1e6, 2)} ms / ${fmt(copy / 1e6, 3)} ms)`, '<= 35 x', ratio <= 35);
-}
-{
-  const dispatch = ns('BM_StateRecordDispatch');
-  row('state record parse + dispatch of one callback', 'SetValue of a 20-field record + DoOnAsyncMapClick',
-      us(dispatch), '<= 1 µs', dispatch <= 1000);
-}
-{
-  const model = ns('AnswerToModel/long_route');
-  const dom = ns('DomParse/long_route');
-  const ratio = dom / model;
-  row('Directions answer into the model',
-      `LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput${MEDIANS}`,
-      `${fmt(ratio)} x  (${us(model)} against ${us(dom)})`, '>= 0.5 x', ratio >= 0.5);
-}
-{
-  const p = read('polyline.json');
-  const ratio = p?.ratio ?? NaN;
-  row('polyline decoding into a polyline\'s path',
-      'TPolyline::DecodeValues of 1 M points into a fresh path / @mapbox/polyline on Node',
-      `${fmt(ratio, 1)} x  (${fmt(p?.pathPointsPerSecond / 1e6, 1)} against ${fmt(p?.nodePointsPerSecond / 1e6, 1)} M points/s)`,
-      '>= 8 x', ratio >= 8);
-}
-{
-  const h = read('host.json');
-  row('map-click callback under wrk beside nginx',
-      `requests/s of map clicks (${h?.answerBytes ?? '?'}-byte answers) / nginx serving a file of that size, same cores`,
-      `${fmt(h?.throughputRatio)} x  (${Math.round(h?.hostRps ?? NaN)}/s against ${Math.round(h?.nginxRps ?? NaN)}/s)`,
-      '>= 0.6 x', h?.throughputRatio >= 0.6);
-  row('map-click callback p99 beside nginx', 'p99 latency of the same runs, host / nginx',
-      `${fmt(h?.p99Ratio)} x  (${fmt(h?.hostP99, 3)} ms against ${fmt(h?.nginxP99, 3)} ms)`, '<= 2 x',
-      h?.p99Ratio <= 2);
-}
-{
-  const s = read('scale-out.json');
-  row('map-click callbacks through nginx, three hosts beside one',
-      'requests/s through deploy/nginx with three hosts / with one, each host on one core of its own (apps/bench/scale-out.mjs)',
-      `${fmt(s?.ratio)} x  (${Math.round(s?.threeHostsRps ?? NaN)}/s against ${Math.round(s?.oneHostRps ?? NaN)}/s)`,
-      '> 1 x (grows with the hosts)', s?.ratio > 1);
-}
+const FIGURES = [
+  {
+    figure: 'a new visitor\'s first page, default settings (strict policy on)',
+    times: `session and form built, whole page written with its nonces / memcpy of the page's bytes${MEDIANS}`,
+    target: '<= 8 x',
+    measure() {
+      const page = ns('BM_FirstPageNewVisitor/manual_time');
+      const copy = ns('BM_MemcpyFirstPageBytes');
+      const bytes = counter('BM_MemcpyFirstPageBytes', 'bytes');
+      const control = ns('BM_FirstRenderNewSession/manual_time') / ns('BM_MemcpyRenderBytes');
+      const ratio = page / copy;
+      return {
+        value: `${fmt(ratio)} x  (${us(page)} / ${us(copy)} for ${Math.round(bytes)} bytes; ` +
+          `the map control's first RenderHTML alone: ${fmt(control)} x memcpy of its markup)`,
+        met: ratio <= 8,
+      };
+    },
+  },
+  {
+    figure: 'the strict policy\'s cost on a first page',
+    times: `the first page above / the same page with ORVISTA_CSP=off${MEDIANS}`,
+    target: '<= 1.2 x',
+    measure() {
+      const on = ns('BM_FirstPageNewVisitor/manual_time');
+      const off = ns('BM_FirstPageNewVisitorPolicyOff/manual_time');
+      const ratio = on / off;
+      return { value: `${fmt(ratio)} x  (${us(on)} / ${us(off)}; off: ${fmt(off / ns('BM_MemcpyFirstPageBytes'))} x memcpy)`,
+               met: ratio <= 1.2 };
+    },
+  },
+  {
+    figure: 'memory per idle session with a default map',
+    times: '2,000 sessions, page rendered once each: heap in use (and resident set) growth / 2,000',
+    target: '<= 16 KB',
+    measure() {
+      const heap = counter('BM_IdleSessionMemory/2000/iterations:1', 'heap_bytes_per_session');
+      const resident = counter('BM_IdleSessionMemory/2000/iterations:1', 'resident_bytes_per_session');
+      return { value: `${fmt(heap / 1024, 1)} KB  (resident ${fmt(resident / 1024, 1)} KB)`, met: heap <= 16384 };
+    },
+  },
+  {
+    figure: 'the whole tiles-loaded callback creating 10,000 markers',
+    times: `request body decoded, state applied, handler run, answer document written / memcpy of the answer's bytes${MEDIANS}`,
+    target: '<= 35 x',
+    measure() {
+      const callback = ns('BM_TilesLoadedCallback/manual_time');
+      const copy = ns('BM_MemcpyAnswerBytes');
+      const bytes = counter('BM_MemcpyAnswerBytes', 'bytes');
+      const handler = ns('BM_TilesLoadedMarkerCommands/manual_time') / ns('BM_MemcpyMarkerScriptBytes');
+      const gzip = ns('BM_TilesLoadedAnswerGzip');
+      const ratio = callback / copy;
+      return {
+        value: `${fmt(ratio, 1)} x  (${ms(callback)} / ${ms(copy)} for ${fmt(bytes / 1e6)} MB; the handler's ` +
+          `commands alone ${fmt(handler, 1)} x memcpy of theirs; gzip for a browser that asks: ${ms(gzip)} more, ` +
+          `${fmt(gzip / copy, 0)} x)`,
+        met: ratio <= 35,
+      };
+    },
+  },
+  {
+    figure: 'state record parse + dispatch of one callback',
+    times: 'SetValue of a 20-field record + DoOnAsyncMapClick',
+    target: '<= 1 µs',
+    measure() {
+      const dispatch = ns('BM_StateRecordDispatch');
+      return { value: us(dispatch), met: dispatch <= 1000 };
+    },
+  },
+  {
+    figure: 'Directions answer into the model',
+    times: `LoadDirectionsAnswer of a 134 KB answer (parse, model built, previous model freed) / simdjson DOM parse of the same bytes, as throughput${MEDIANS}`,
+    target: '>= 0.5 x',
+    measure() {
+      const model = ns('AnswerToModel/long_route');
+      const dom = ns('DomParse/long_route');
+      const ratio = dom / model;
+      return { value: `${fmt(ratio)} x  (${us(model)} against ${us(dom)})`, met: ratio >= 0.5 };
+    },
+  },
+  {
+    figure: 'polyline decoding into a polyline\'s path',
+    times: 'TPolyline::DecodeValues of 1 M points into a fresh path / @mapbox/polyline on Node',
+    target: '>= 8 x',
+    measure() {
+      const p = read('polyline.json');
+      const ratio = p?.ratio ?? NaN;
+      return {
+        value: `${fmt(ratio, 1)} x  (${fmt(p?.pathPointsPerSecond / 1e6, 1)} against ${fmt(p?.nodePointsPerSecond / 1e6, 1)} M points/s)`,
+        met: ratio >= 8,
+      };
+    },
+  },
+  {
+    figure: 'map-click callback under wrk beside nginx',
+    times: 'requests/s of map clicks / nginx serving a file of the answer\'s size, same cores, 64 connections (apps/bench/host-load)',
+    target: '>= 0.6 x',
+    measure() {
+      const h = read('host.json');
+      return { value: `${fmt(h?.throughputRatio)} x  (${rate(h?.hostRps)} against ${rate(h?.nginxRps)}; ${h?.answerBytes ?? '?'}-byte answers)`,
+               met: h?.throughputRatio >= 0.6 };
+    },
+  },
+  {
+    figure: 'map-click callback p99 beside nginx',
+    times: 'p99 latency of the same runs, host / nginx',
+    target: '<= 2 x',
+    measure() {
+      const h = read('host.json');
+      return { value: `${fmt(h?.p99Ratio)} x  (${fmt(h?.hostP99, 3)} ms against ${fmt(h?.nginxP99, 3)} ms)`, met: h?.p99Ratio <= 2 };
+    },
+  },
+  {
+    figure: 'map-click callbacks through nginx, three hosts beside one',
+    times: 'requests/s through deploy/nginx with three hosts / with one, each host on one core of its own, alternating rounds of one run (apps/bench/scale-out.mjs)',
+    target: '> 1 x (grows with the hosts)',
+    measure() {
+      const s = read('scale-out.json');
+      return {
+        value: `${fmt(s?.ratio)} x medians  (rounds' ratios min / median / max ${spread(s?.rounds, (x) => fmt(x))}; ` +
+          `1 host ${spread(s?.oneHost, rate)}, 3 hosts ${spread(s?.threeHosts, rate)})`,
+        met: s?.ratio > 1,
+      };
+    },
+  },
+  {
+    figure: '10,000 labelled markers in Chromium beside Leaflet canvas circles',
+    times: 'the answer\'s last byte to the frame that shows the markers / plain Leaflet canvas circle markers from creation to the frame that shows them, same browser (apps/bench/browser-markers.mjs)',
+    target: '<= 3 x',
+    measure() {
+      const all = read('browser-markers.json')?.results ?? [];
+      const at = (count) => all.find((r) => r.count === count);
+      const ten = at(10000);
+      const ratio = ten ? ten.orvistaMs / ten.circlesMs : NaN;
+      const others = all.map((r) => `${r.count}: ${fmt(r.orvistaMs / r.circlesMs)} x circles, ` +
+        `${fmt(r.orvistaMs / r.clusterMs)} x markercluster (${fmt(r.orvistaMs, 0)} ms)`).join('; ');
+      return { value: `${fmt(ratio)} x  (${others || 'n/a'})`, met: ratio <= 3 };
+    },
+  },
+  {
+    figure: 'map-centre callbacks per pan animation',
+    times: 'callbacks of the centre change that one 300-pixel pan (about fifteen frames) sends, median of 5 pans (apps/bench/browser-pan.mjs)',
+    target: '<= 2',
+    measure() {
+      const b = read('browser-pan.json');
+      return { value: `${b?.centre ?? 'n/a'}  (${b?.all ?? 'n/a'} callbacks in all)`, met: b?.centre <= 2 };
+    },
+  },
+  {
+    figure: '1,000,000-point set build beside supercluster',
+    times: 'Add + Build of the demo\'s spread / supercluster\'s load on Node, one core each (apps/bench/points-compare)',
+    target: '>= 3 x faster',
+    measure() {
+      const p = read('points-compare.json');
+      const ratio = p ? p.theirs.loadSeconds / p.ours.buildSeconds : NaN;
+      return { value: `${fmt(ratio, 1)} x  (${fmt(p?.ours.buildSeconds, 2)} s against ${fmt(p?.theirs.loadSeconds, 2)} s)`,
+               met: ratio >= 3 };
+    },
+  },
+  {
+    figure: 'one viewport of the point set beside supercluster',
+    times: 'Clusters of 1280 x 800 px: a city at zoom 12, a country at zoom 6, the world at zoom 2 / getClusters of the same boxes',
+    target: '>= 3 x faster, <= 1,500 elements',
+    measure() {
+      const p = read('points-compare.json');
+      if (!p) return { value: 'n/a', met: false };
+      const ratios = p.ours.queries.map((q, i) => p.theirs.queries[i].seconds / q.seconds);
+      const elements = p.ours.queries.map((q) => q.elements);
+      return { value: `${ratios.map((r) => fmt(r, 1)).join(' / ')} x  (${elements.join(' / ')} elements)`,
+               met: ratios.every((r) => r >= 3) && elements.every((e) => e <= 1500) };
+    },
+  },
+  {
+    figure: 'point set memory',
+    times: 'bytes held for 1,000,000 points (apps/bench/points-compare)',
+    target: '<= 40 B/point plus the hierarchy',
+    measure() {
+      const p = read('points-compare.json');
+      if (!p) return { value: 'n/a', met: false };
+      const m = p.ours.memory, n = p.ours.points;
+      const perPoint = (m.points + m.index) / n;
+      return { value: `points and R-tree ${fmt(perPoint, 1)} B/point, hierarchy ${fmt(m.hierarchy / n, 1)} B/point`,
+               met: perPoint <= 40 };
+    },
+  },
+  {
+    figure: 'sessions sharing one point set',
+    times: 'heap of 1,000 sessions whose maps show the shared set and answered one city viewport / 1,000 default maps (orvista-bench-points)',
+    target: 'only their view state (no share of the set\'s own memory)',
+    measure() {
+      const name = 'BM_SessionsSharingOneSet/1000/iterations:1';
+      const layer = counter(name, 'layer_bytes_per_session');
+      const shared = counter(name, 'shared_set_bytes');
+      return { value: `${fmt(layer / 1024, 1)} KB per session beyond a default map (the set: ${fmt(shared / 1048576, 0)} MiB, held once)`,
+               met: layer * 1000 < shared };
+    },
+  },
+  {
+    figure: 'point layer in Chromium',
+    times: 'a 1,500-element viewport answer\'s last byte to its drawn frame; the longest task over 16 pans (apps/bench/browser-points.mjs)',
+    target: '<= 50 ms; no task over 50 ms',
+    measure() {
+      const b = read('browser-points.json');
+      return { value: `${fmt(b?.answerToFrameMs, 1)} ms  (longest task ${b ? (b.longest > 0 ? fmt(b.longest, 0) + ' ms' : 'none over 50 ms') : 'n/a'})`,
+               met: b?.answerToFrameMs <= 50 && b?.longest <= 50 };
+    },
+  },
+];
 
 console.log('\n== summary: each figure beside its anchor, from this run');
-for (const r of rows) {
-  console.log(`- ${r.figure}: ${r.value}   target ${r.target}: ${r.met ? 'met' : 'MISSED'}`);
-  console.log(`    times: ${r.times}`);
+for (const f of FIGURES) {
+  const { value, met } = f.measure();
+  console.log(`- ${f.figure}: ${value}   target ${f.target}: ${met ? 'met' : 'MISSED'}`);
+  console.log(`    times: ${f.times}`);
 }
