@@ -6,9 +6,15 @@
 //       the controls listed in window.ChangedControls are read at once, so the request
 //       carries the state as it stood when the event fired. Callbacks of the page go
 //       to the server one at a time, in the order of their events; none is dropped,
-//       but while one is on its way a burst of the same high-rate event (a name ending
-//       in "Move" or "Drag") is merged into its latest call. sendValues false sends no
-//       control values; extraParams (null, a "a=1&b=2" text or an object) adds request
+//       but a burst of the same high-rate event (a name ending in "Move", "Drag" or
+//       "CenterChange": a pan animation raises one per frame) is merged into its
+//       latest call: while one is on its way, and, since on a fast connection the
+//       answer is back before the next frame, for as long as the burst goes on once
+//       the first of it went out. The merged call goes when the events pause
+//       (HOLD_PAUSE_MS), at the latest HOLD_LONGEST_MS after the previous one went,
+//       and at once when an event of another kind comes after it, so a pan costs
+//       two callbacks (its start and its end), not one per frame. sendValues false
+//       sends no control values; extraParams (null, a "a=1&b=2" text or an object) adds request
 //       parameters; queued is accepted for the call form and always holds.
 //   SubmitClick(controlName, param, validate, confirmText)
 //       submits the page's form for the named control with the parameter, after the
@@ -33,8 +39,14 @@
 (function (global) {
   'use strict';
 
-  const highRateEvent = /(Move|Drag)$/;
+  const highRateEvent = /(Move|Drag|CenterChange)$/;
+  const HOLD_PAUSE_MS = 50;
+  const HOLD_LONGEST_MS = 500;
   const queue = [];
+  // When a high-rate callback of each name last went out.
+  const lastSentAt = new Map();
+  // Ends the wait of a held call early: an event of another kind came behind it.
+  let wakeHeld = null;
   let inFlight = false;
   let whenIdle = [];
   let sessionEnded = false;
@@ -88,14 +100,37 @@
       callbackName: String(callbackName),
       state: sendValues === false ? null : snapshot(),
       extraParams,
+      firedAt: performance.now(),
     };
     const last = queue[queue.length - 1];
     if (last && last.callbackName === call.callbackName && highRateEvent.test(call.eventType)) {
       queue[queue.length - 1] = call;
     } else {
       queue.push(call);
+      if (wakeHeld) wakeHeld();
     }
     pump();
+  }
+
+  // How long the next call waits before it goes (0: now). Only the last call of
+  // the queue waits, when it is high-rate and one of its name went out lately:
+  // until its events pause, at most HOLD_LONGEST_MS after that one went.
+  function holdTime(call) {
+    if (queue.length > 1 || !highRateEvent.test(call.eventType)) return 0;
+    const sent = lastSentAt.get(call.callbackName);
+    if (sent === undefined) return 0;
+    const now = performance.now();
+    return Math.max(0, Math.min(call.firedAt + HOLD_PAUSE_MS, sent + HOLD_LONGEST_MS) - now);
+  }
+
+  function waitHeld(ms) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(resolve, ms);
+      wakeHeld = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+    }).finally(() => { wakeHeld = null; });
   }
 
   function requestBody(call) {
@@ -336,7 +371,13 @@
     inFlight = true;
     try {
       while (queue.length > 0) {
+        const hold = holdTime(queue[0]);
+        if (hold > 0) {
+          await waitHeld(hold); // the call may have been merged meanwhile: look again
+          continue;
+        }
         const call = queue.shift();
+        if (highRateEvent.test(call.eventType)) lastSentAt.set(call.callbackName, performance.now());
         try {
           await send(call);
         } catch (error) {

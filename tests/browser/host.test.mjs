@@ -64,6 +64,24 @@ test('while one is in flight, repeated high-rate events merge into the latest on
   await page.close();
 });
 
+test('a burst of high-rate events at frame rate sends its first and its latest', async () => {
+  const page = await openPage(browser, host.url);
+  const log = await page.evaluate(async () => {
+    for (let i = 0; i < 12; ++i) {
+      PROBE1Fire(`m${i}`, 'Move');
+      await new Promise((resolve) => setTimeout(resolve, 16));
+    }
+    await OVHost.idle();
+    return OVTest.log.slice();
+  });
+  // Answered long before the next event, the first does not end the burst; the
+  // merged one goes once the events pause, with the latest state.
+  assert.equal(log[0], 'PROBE1=m0');
+  assert.equal(log.at(-1), 'PROBE1=m11');
+  assert.ok(log.length <= 3, log.join(' '));
+  await page.close();
+});
+
 test('answer scripts run in order in the global scope, once each, past a failing one', async () => {
   const page = await openPage(browser, host.url, { allowConsoleErrors: true });
   const errors = [];

@@ -82,6 +82,27 @@ test('a drag ends in the move-end event and the options hold the new centre', ()
     assert.ok(Math.abs(end.Longitude - state.center.lng) < 0.05);
   }));
 
+test('a pan animation sends its centre at its start and end, not once per frame', () =>
+  withMap('events', async ({ page, waitForEvent }) => {
+    await waitForEvent('OnAsyncDownloadFinish');
+    await callbacksSettled(page);
+    const sent = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('/callback')) sent.push(new URLSearchParams(request.postData()));
+    });
+    await page.evaluate(() => new Promise((resolve) => {
+      google.maps.event.addListenerOnce(MAP1map, 'idle', resolve);
+      MAP1map.panBy(300, 0); // an animation of about fifteen frames
+    }));
+    await page.waitForTimeout(100);
+    await callbacksSettled(page);
+    const centres = sent.filter((p) => p.get('ov-callback') === 'MAP1.DoOnAsyncMapCenterChange');
+    // The start, the end, and one more where another event (tiles loaded) came between.
+    assert.ok(centres.length >= 2 && centres.length <= 3, `${centres.length} centre callbacks`);
+    // The last one carried the state record as the pan left it: nothing was lost.
+    assert.equal(centres.at(-1).get('MAP1'), await page.evaluate(() => FindElem('MAP1').value));
+  }));
+
 test('a map type change reaches the options', () =>
   withMap('options-echo', async ({ page, waitForEvent }) => {
     await waitForEvent('OnAsyncDownloadFinish');
