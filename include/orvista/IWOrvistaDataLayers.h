@@ -1,0 +1,263 @@
+/// @file
+/// Data layers and heatmap layers of the map control.
+///
+/// A data layer shows one feature set (IWOrvistaFeatureSet.h), shared or its own
+/// (loaded from a GeoJSON file or text). Its style is fixed, or chosen per feature
+/// by rules on the features' properties: equality rules first, then numeric classes
+/// with a colour ramp (a choropleth), then the layer's style; a feature's own style
+/// overrides all of them, and a hover style may be drawn under the pointer. The
+/// features stay on the server: on every viewport change that the browser reports,
+/// the layer sends only the features in view (plus a margin), simplified for the
+/// zoom, as what to add and what to remove relative to what the page holds.
+///
+/// A heatmap layer shows one heatmap set (IWOrvistaHeatmap.h): each viewport is
+/// answered with the grid of its weights for the zoom, which the page draws on a
+/// canvas. With no layer of either kind, the page and its scripts are exactly as
+/// without this feature. The page learns the layers at a full render: layers added
+/// or removed later show from the next one; style changes reach the page at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "orvista/IWOrvistaCommon.h"
+#include "orvista/IWOrvistaFeatureSet.h"
+#include "orvista/IWOrvistaHeatmap.h"
+#include "orvista/platform/Classes.h"
+
+namespace orvista {
+
+using platform::TCollection;
+using platform::TCollectionItem;
+using platform::TOwnedCollection;
+
+class TOrvista;
+
+/// How point features are drawn.
+enum TMapPointSymbol : uint8_t { psCircle, psMarker };
+
+/// How a feature is drawn. Opacities run from 0 to 1; weights and radii are pixels.
+struct TMapDataStyle {
+  TColor FillColor = 0xFF8833; // #3388FF
+  double FillOpacity = 0.35;
+  TColor StrokeColor = 0xFF8833;
+  double StrokeOpacity = 1;
+  int32_t StrokeWeight = 2;
+  TMapPointSymbol PointSymbol = psCircle;
+  int32_t PointRadius = 6;
+  bool Visible = true;
+  bool operator==(const TMapDataStyle&) const = default;
+};
+
+/// Features whose property equals Value get Style. A text property matches the
+/// same text; a numeric one matches when Value reads as the same number.
+struct TMapStyleRule {
+  std::string Property;
+  std::string Value;
+  TMapDataStyle Style;
+};
+
+enum TMapClassMethod : uint8_t { cmQuantile, cmEqualInterval, cmFixedBreaks };
+
+/// Numeric classes of one property: features are put in Count classes (at most
+/// 32) by the property's value and filled with the class's colour; the rest of the
+/// style is the layer's. Quantile classes hold about as many features each; equal
+/// intervals split the range of values evenly; fixed breaks are given (Count - 1
+/// ascending upper bounds: a value up to Breaks[0] is class 0). Colours run
+/// evenly from FromColor to ToColor, or are given one per class in Ramp.
+/// Features without a numeric value keep the layer's style.
+struct TMapStyleClasses {
+  std::string Property;
+  TMapClassMethod Method = cmQuantile;
+  int32_t Count = 7;
+  std::vector<double> Breaks;
+  TColor FromColor = 0xB2FFFF; // #FFFFB2
+  TColor ToColor = 0x2600BD;   // #BD0026
+  std::vector<TColor> Ramp;
+};
+
+/// One data layer. Its feature set must be built; a layer without one shows nothing.
+class TMapDataLayer : public TCollectionItem {
+public:
+  explicit TMapDataLayer(TCollection* Collection);
+  ~TMapDataLayer() override;
+  std::string ClassName() const override { return "TMapDataLayer"; }
+
+  const std::shared_ptr<const TMapFeatureSet>& FeatureSet() const { return FFeatureSet; }
+  // Throws EAssertionFailed for a set that is not built.
+  void SetFeatureSet(std::shared_ptr<const TMapFeatureSet> Value);
+  // A set of the layer's own, read from GeoJSON and built with Options. The
+  // report lists the features left out; unreadable input throws (and the layer keeps
+  // its set).
+  TMapFeatureFileReport LoadGeoJSON(std::string_view Text,
+                                    const TMapFeatureSetOptions& Options = {});
+  TMapFeatureFileReport LoadGeoJSONFile(const std::string& Path,
+                                        const TMapFeatureSetOptions& Options = {});
+
+  const TMapDataStyle& Style() const { return FStyle; }
+  void SetStyle(const TMapDataStyle& Value);
+  const std::vector<TMapStyleRule>& Rules() const { return FRules; }
+  void SetRules(std::vector<TMapStyleRule> Value);
+  const TMapStyleClasses& Classes() const { return FClasses; }
+  // Classes on a property; an empty Property turns classes off. Throws
+  // EAssertionFailed for a count outside 1..32, fixed breaks that are not Count - 1
+  // ascending numbers, or a ramp that has not Count colours.
+  void SetClasses(const TMapStyleClasses& Value);
+  // The upper bounds of the classes as applied (Count - 1 values; empty without
+  // classes or without numeric values).
+  const std::vector<double>& ClassBreaks() const { return FBreaks; }
+  bool HasHoverStyle() const { return FHasHoverStyle; }
+  const TMapDataStyle& HoverStyle() const { return FHoverStyle; }
+  void SetHoverStyle(const TMapDataStyle& Value);
+  void ClearHoverStyle();
+  // A feature's own style, by its id (every feature with that id); false when the
+  // layer's set has no such feature.
+  bool SetFeatureStyle(std::string_view FeatureId, const TMapDataStyle& Value);
+  bool ClearFeatureStyle(std::string_view FeatureId);
+  // A property whose value the page shows as a tooltip over a feature ("": none).
+  const std::string& TooltipProperty() const { return FTooltipProperty; }
+  void SetTooltipProperty(std::string Value);
+
+  // The margin around the viewport that an answer also covers, as a share of the
+  // viewport's width and height on each side; and the most features and vertices one
+  // answer holds (the features largest on screen go first).
+  double Margin() const { return FMargin; }
+  void SetMargin(double Value) { FMargin = Value; }
+  int32_t MaxFeatures() const { return FMaxFeatures; }
+  void SetMaxFeatures(int32_t Value) { FMaxFeatures = Value; }
+  int32_t MaxVertices() const { return FMaxVertices; }
+  void SetMaxVertices(int32_t Value) { FMaxVertices = Value; }
+
+  // The styles the page is sent: 0 is the layer's style, then one per rule, one per
+  // class, one per feature style; and the index a feature is drawn with.
+  const std::vector<TMapDataStyle>& StyleTable() const { return FStyleTable; }
+  uint16_t StyleIndex(uint32_t Feature) const;
+
+  // Settings only (the set is shared, the page's view state is not copied).
+  void Assign(const TPersistent* Source) override;
+
+  // What the page holds of this layer: the features' indexes, ascending, with the
+  // style index each was sent with, the zoom they are simplified for, and the number
+  // of the last update sent. Kept per control, so per session.
+  const std::vector<uint32_t>& HeldFeatures() const { return FHeld; }
+  int HeldZoom() const { return FHeldZoom; }
+  uint32_t UpdateNumber() const { return FUpdateNumber; }
+  size_t ViewStateBytes() const;
+
+private:
+  friend class TOrvista;
+  friend struct TDataLayerAccess;
+  void RebuildStyles();
+  void StylesChanged();
+  std::shared_ptr<const TMapFeatureSet> FFeatureSet;
+  TMapDataStyle FStyle;
+  std::vector<TMapStyleRule> FRules;
+  TMapStyleClasses FClasses;
+  std::vector<double> FBreaks;
+  bool FHasHoverStyle = false;
+  TMapDataStyle FHoverStyle;
+  std::vector<std::pair<std::string, TMapDataStyle>> FFeatureStyles; // by feature id
+  std::string FTooltipProperty;
+  double FMargin = 0.25;
+  int32_t FMaxFeatures = 5000;
+  int32_t FMaxVertices = 60000;
+  // Derived from the above: the table, and per feature with an own style its entry.
+  std::vector<TMapDataStyle> FStyleTable;
+  std::unordered_map<uint32_t, uint16_t> FOwnStyle;
+  std::vector<int> FRuleColumns;
+  int FClassColumn = -1;
+  std::vector<double> FRuleNumbers; // each rule's value as a number (NaN: none)
+  // The page's view.
+  std::vector<uint32_t> FHeld;
+  std::vector<uint16_t> FHeldStyles;
+  int FHeldZoom = -1;
+  uint32_t FUpdateNumber = 0;
+  bool FStylesSent = true; // the page has the current style table
+};
+
+class TMapDataLayers : public TOwnedCollection {
+public:
+  explicit TMapDataLayers(TOrvista* AOrvista);
+  std::string ClassName() const override { return "TMapDataLayers"; }
+  TMapDataLayer* Add() { return static_cast<TMapDataLayer*>(TCollection::Add()); }
+  TMapDataLayer* Add(std::shared_ptr<const TMapFeatureSet> Set);
+  TMapDataLayer* GetItem(int Index) const { return static_cast<TMapDataLayer*>(Items(Index)); }
+  TOrvista* Orvista() const { return FOrvista; }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TMapDataLayer>(this);
+  }
+
+private:
+  TOrvista* FOrvista;
+};
+
+/// One heatmap layer: the page blurs each cell of the viewport's grid into a spot
+/// of Radius pixels with Blur pixels of fading edge, adds them up, and colours the
+/// sum along Gradient (stops from 0 to 1, ascending) up to MaxIntensity (0: the
+/// largest cell of the view).
+class TMapHeatmapLayer : public TCollectionItem {
+public:
+  explicit TMapHeatmapLayer(TCollection* Collection);
+  ~TMapHeatmapLayer() override;
+  std::string ClassName() const override { return "TMapHeatmapLayer"; }
+
+  const std::shared_ptr<const TMapHeatmapSet>& HeatmapSet() const { return FHeatmapSet; }
+  // Throws EAssertionFailed for a set that is not built.
+  void SetHeatmapSet(std::shared_ptr<const TMapHeatmapSet> Value);
+
+  int32_t Radius() const { return FRadius; }
+  void SetRadius(int32_t Value) { FRadius = Value; }
+  int32_t Blur() const { return FBlur; }
+  void SetBlur(int32_t Value) { FBlur = Value; }
+  double MaxIntensity() const { return FMaxIntensity; }
+  void SetMaxIntensity(double Value) { FMaxIntensity = Value; }
+  double MinOpacity() const { return FMinOpacity; }
+  void SetMinOpacity(double Value) { FMinOpacity = Value; }
+  struct TStop {
+    double At;
+    TColor Color;
+  };
+  const std::vector<TStop>& Gradient() const { return FGradient; }
+  void SetGradient(std::vector<TStop> Value) { FGradient = std::move(Value); }
+  // The grid's cell size in pixels: the power of two nearest half the radius.
+  int32_t CellPixels() const;
+
+  void Assign(const TPersistent* Source) override;
+
+private:
+  friend class TOrvista;
+  std::shared_ptr<const TMapHeatmapSet> FHeatmapSet;
+  int32_t FRadius = 25;
+  int32_t FBlur = 15;
+  double FMaxIntensity = 0;
+  double FMinOpacity = 0.05;
+  std::vector<TStop> FGradient = {
+      {0.4, 0xFF0000}, {0.6, 0xFFFF00}, {0.7, 0x00FF00}, {0.8, 0x00FFFF}, {1.0, 0x0000FF}};
+};
+
+class TMapHeatmapLayers : public TOwnedCollection {
+public:
+  explicit TMapHeatmapLayers(TOrvista* AOrvista);
+  std::string ClassName() const override { return "TMapHeatmapLayers"; }
+  TMapHeatmapLayer* Add() { return static_cast<TMapHeatmapLayer*>(TCollection::Add()); }
+  TMapHeatmapLayer* Add(std::shared_ptr<const TMapHeatmapSet> Set);
+  TMapHeatmapLayer* GetItem(int Index) const {
+    return static_cast<TMapHeatmapLayer*>(Items(Index));
+  }
+  TOrvista* Orvista() const { return FOrvista; }
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TMapHeatmapLayer>(this);
+  }
+
+private:
+  TOrvista* FOrvista;
+};
+
+} // namespace orvista
