@@ -119,9 +119,16 @@ TEST(DataLayerStyles, EachFeatureGetsItsOwnStyleRuleClassOrTheLayers) {
   EXPECT_EQ(L.StyleTable()[L.StyleIndex(60)].FillColor, 0x333333) << "n = 61 above the last break";
   EXPECT_EQ(L.StyleTable()[L.StyleIndex(4)].FillColor, 0x111111) << "n = 5 up to the first break";
 
-  for (auto Bad : {TMapStyleClasses{"n", cmQuantile, 0}, TMapStyleClasses{"n", cmQuantile, 33},
-                   TMapStyleClasses{"n", cmFixedBreaks, 3, {2, 1}},
-                   TMapStyleClasses{"n", cmQuantile, 3, {}, 0, 0, {1}}})
+  auto ClassesOf = [](TMapClassMethod Method, int32_t Count, std::vector<double> Breaks,
+                      std::vector<TColor> Ramp) {
+    TMapStyleClasses C;
+    C.Property = "n", C.Method = Method, C.Count = Count;
+    C.Breaks = std::move(Breaks), C.Ramp = std::move(Ramp);
+    return C;
+  };
+  for (const auto& Bad :
+       {ClassesOf(cmQuantile, 0, {}, {}), ClassesOf(cmQuantile, 33, {}, {}),
+        ClassesOf(cmFixedBreaks, 3, {2, 1}, {}), ClassesOf(cmQuantile, 3, {}, {1})})
     EXPECT_THROW(L.SetClasses(Bad), EAssertionFailed);
   TMapFeatureSet Unbuilt;
   EXPECT_THROW(L.SetFeatureSet(std::make_shared<const TMapFeatureSet>(std::move(Unbuilt))),
