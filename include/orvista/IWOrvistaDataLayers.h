@@ -30,10 +30,6 @@
 
 namespace orvista {
 
-using platform::TCollection;
-using platform::TCollectionItem;
-using platform::TOwnedCollection;
-
 class TOrvista;
 
 /// How point features are drawn.
@@ -80,9 +76,9 @@ struct TMapStyleClasses {
 };
 
 /// One data layer. Its feature set must be built; a layer without one shows nothing.
-class TMapDataLayer : public TCollectionItem {
+class TMapDataLayer : public platform::TCollectionItem {
 public:
-  explicit TMapDataLayer(TCollection* Collection);
+  explicit TMapDataLayer(platform::TCollection* Collection);
   ~TMapDataLayer() override;
   std::string ClassName() const override { return "TMapDataLayer"; }
 
@@ -178,17 +174,17 @@ private:
   bool FStylesSent = true; // the page has the current style table
 };
 
-class TMapDataLayers : public TOwnedCollection {
+class TMapDataLayers : public platform::TOwnedCollection {
 public:
   explicit TMapDataLayers(TOrvista* AOrvista);
   std::string ClassName() const override { return "TMapDataLayers"; }
-  TMapDataLayer* Add() { return static_cast<TMapDataLayer*>(TCollection::Add()); }
+  TMapDataLayer* Add() { return static_cast<TMapDataLayer*>(platform::TCollection::Add()); }
   TMapDataLayer* Add(std::shared_ptr<const TMapFeatureSet> Set);
   TMapDataLayer* GetItem(int Index) const { return static_cast<TMapDataLayer*>(Items(Index)); }
   TOrvista* Orvista() const { return FOrvista; }
 
 protected:
-  std::unique_ptr<TCollectionItem> CreateItem() override {
+  std::unique_ptr<platform::TCollectionItem> CreateItem() override {
     return std::make_unique<TMapDataLayer>(this);
   }
 
@@ -200,9 +196,9 @@ private:
 /// of Radius pixels with Blur pixels of fading edge, adds them up, and colours the
 /// sum along Gradient (stops from 0 to 1, ascending) up to MaxIntensity (0: the
 /// largest cell of the view).
-class TMapHeatmapLayer : public TCollectionItem {
+class TMapHeatmapLayer : public platform::TCollectionItem {
 public:
-  explicit TMapHeatmapLayer(TCollection* Collection);
+  explicit TMapHeatmapLayer(platform::TCollection* Collection);
   ~TMapHeatmapLayer() override;
   std::string ClassName() const override { return "TMapHeatmapLayer"; }
 
@@ -240,11 +236,11 @@ private:
       {0.4, 0xFF0000}, {0.6, 0xFFFF00}, {0.7, 0x00FF00}, {0.8, 0x00FFFF}, {1.0, 0x0000FF}};
 };
 
-class TMapHeatmapLayers : public TOwnedCollection {
+class TMapHeatmapLayers : public platform::TOwnedCollection {
 public:
   explicit TMapHeatmapLayers(TOrvista* AOrvista);
   std::string ClassName() const override { return "TMapHeatmapLayers"; }
-  TMapHeatmapLayer* Add() { return static_cast<TMapHeatmapLayer*>(TCollection::Add()); }
+  TMapHeatmapLayer* Add() { return static_cast<TMapHeatmapLayer*>(platform::TCollection::Add()); }
   TMapHeatmapLayer* Add(std::shared_ptr<const TMapHeatmapSet> Set);
   TMapHeatmapLayer* GetItem(int Index) const {
     return static_cast<TMapHeatmapLayer*>(Items(Index));
@@ -252,7 +248,7 @@ public:
   TOrvista* Orvista() const { return FOrvista; }
 
 protected:
-  std::unique_ptr<TCollectionItem> CreateItem() override {
+  std::unique_ptr<platform::TCollectionItem> CreateItem() override {
     return std::make_unique<TMapHeatmapLayer>(this);
   }
 
