@@ -11,7 +11,7 @@ write_basic_package_version_file(${ORVISTA_GENERATED_DIR}/OrvistaConfigVersion.c
 # and Requires, so that plain `pkg-config --cflags --libs orvista` links; a shared
 # one keeps them private.
 get_target_property(ORVISTA_LIBRARY_TYPE orvista TYPE)
-set(ORVISTA_PC_DEPENDENCIES "libcurl openssl zlib simdjson pugixml")
+set(ORVISTA_PC_DEPENDENCIES "libcurl openssl zlib simdjson pugixml sqlite3")
 if(ORVISTA_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
   set(ORVISTA_PC_REQUIRES "Requires: ${ORVISTA_PC_DEPENDENCIES}")
   set(ORVISTA_PC_LIBS "-lorvista -lorvista_platform -pthread")
