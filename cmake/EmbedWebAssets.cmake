@@ -1,4 +1,5 @@
-# Writes the web files (FILES, below DIR) into one C++ file as byte strings, each
+# Writes the web files (FILES, below DIR or, for those made by the build, below
+# GENERATED_DIR) into one C++ file as byte strings, each
 # with its URL path ("/host.js", "/maps/api/js") and its modification time, so the
 # host serves them without reading the disk. Every byte is written as a \x escape,
 # so any content, line ending or encoding comes out exactly as it went in.
@@ -8,7 +9,11 @@ set(BODY "")
 set(TABLE "")
 set(INDEX 0)
 foreach(FILE_PATH ${FILES})
-  file(RELATIVE_PATH URL_PATH ${DIR} ${FILE_PATH})
+  if(GENERATED_DIR AND FILE_PATH MATCHES "^${GENERATED_DIR}/")
+    file(RELATIVE_PATH URL_PATH ${GENERATED_DIR} ${FILE_PATH})
+  else()
+    file(RELATIVE_PATH URL_PATH ${DIR} ${FILE_PATH})
+  endif()
   file(READ ${FILE_PATH} HEX HEX)
   file(SIZE ${FILE_PATH} SIZE)
   file(TIMESTAMP ${FILE_PATH} MODIFIED "%s" UTC)

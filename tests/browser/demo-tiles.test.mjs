@@ -1,6 +1,6 @@
 // Tiles as a setting: with ORVISTA_TILE_URL (and a template for satellite) pointing
 // at a loopback tile server, the demo shows its tiles and the attribution; without
-// it, the grid with one "no tile server set" notice.
+// it, the offline basemap with its own attribution.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
@@ -87,24 +87,27 @@ test('with a tile server set the demo shows its tiles and their attribution', as
   }
 });
 
-test('without a tile server the grid says so once and shows no attribution', async () => {
+test('without a tile server the offline basemap shows with its attribution alone', async () => {
   const host = await demo({});
   try {
     const page = await openDemo(host);
     const state = await page.evaluate(() => ({
-      notices: [...document.querySelectorAll('#MAP1map .orvista-grid-notice')].map((n) => n.textContent),
-      attributions: document.querySelectorAll('#MAP1map .leaflet-control-attribution').length,
+      attributions: [...document.querySelectorAll('#MAP1map .leaflet-control-attribution')].map((n) => n.textContent),
       tiles: google.maps.__engine.snapshot(MAP1map).tiles,
+      tilesLoaded: google.maps.__engine.snapshot(MAP1map).tilesLoaded,
       loader: google.maps.__engine.loader.params,
+      basemapTiles: document.querySelectorAll('#MAP1map canvas[data-orvista-basemap]').length,
     }));
-    assert.deepEqual(state.notices, ['no tile server set']);
-    assert.equal(state.attributions, 0);
+    assert.deepEqual(state.attributions, ['Natural Earth']);
     assert.equal(state.tiles, null);
+    assert.equal(state.tilesLoaded, 1);
     assert.equal(state.loader.tiles, undefined);
-    // Switching map types keeps one notice.
+    assert.ok(state.basemapTiles > 0);
+    assert.equal(await page.getByText('no tile server set').count(), 0);
+    // Switching map types keeps one attribution.
     await page.locator('#BTNTYPE button').click();
     await page.waitForFunction(() => MAP1map.getMapTypeId() === 'satellite');
-    assert.equal(await page.locator('#MAP1map .orvista-grid-notice').count(), 1);
+    assert.equal(await page.locator('#MAP1map .leaflet-control-attribution').count(), 1);
     assert.deepEqual(page.scriptErrors, []);
     await page.close();
   } finally {

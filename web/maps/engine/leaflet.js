@@ -1,5 +1,5 @@
 /*
- * Orvista local maps engine: Leaflet set-up: drag fixes, the grid background, coordinate conversion, tile setting.
+ * Orvista local maps engine: Leaflet set-up: drag fixes, coordinate conversion, tile setting.
  */
 (function (engine) {
   'use strict';
@@ -11,14 +11,15 @@
   var LatLng = engine.LatLng;
 
   var leafletBase = loaderInfo.leafletBase;
-  var GridBackground = null;
+  var prepared = false;
 
   function ensureLeaflet() {
     L = window.L;
     if (!L || !L.Map) {
       throw new Error('Orvista maps engine: Leaflet is not loaded (expected at ' + leafletBase + 'leaflet.min.js)');
     }
-    if (GridBackground) return;
+    if (prepared) return;
+    prepared = true;
     L.Icon.Default.prototype.options.imagePath = leafletBase + 'images/';
     // Private fields of L.Draggable: Leaflet offers no hook into the steps of a drag.
     // Leaflet applies drag moves on the next animation frame and drops the pending
@@ -49,40 +50,7 @@
         return finishDrag.apply(this, arguments);
       };
     }
-    // The background drawn when no tile server is configured: one canvas per tile,
-    // tinted by map type, with a light grid so that panning is visible.
-    GridBackground = L.GridLayer.extend({
-      createTile: function (coords) {
-        var tile = document.createElement('canvas');
-        var size = this.getTileSize();
-        tile.width = size.x;
-        tile.height = size.y;
-        var c = tile.getContext('2d');
-        var scheme = GRID_SCHEMES[this.options.mapTypeId] || GRID_SCHEMES.roadmap;
-        c.fillStyle = scheme.fill;
-        c.fillRect(0, 0, size.x, size.y);
-        c.strokeStyle = scheme.minor;
-        c.lineWidth = 1;
-        for (var i = 64; i < size.x; i += 64) {
-          c.beginPath(); c.moveTo(i + 0.5, 0); c.lineTo(i + 0.5, size.y); c.stroke();
-          c.beginPath(); c.moveTo(0, i + 0.5); c.lineTo(size.x, i + 0.5); c.stroke();
-        }
-        c.strokeStyle = scheme.major;
-        c.strokeRect(0.5, 0.5, size.x - 1, size.y - 1);
-        c.fillStyle = scheme.text;
-        c.font = '10px sans-serif';
-        c.fillText(coords.z + '/' + coords.x + '/' + coords.y, 6, 14);
-        return tile;
-      }
-    });
   }
-
-  var GRID_SCHEMES = {
-    roadmap: { fill: '#f4f2ee', minor: 'rgba(0,0,0,0.05)', major: 'rgba(0,0,0,0.12)', text: 'rgba(0,0,0,0.25)' },
-    satellite: { fill: '#2f3b33', minor: 'rgba(255,255,255,0.06)', major: 'rgba(255,255,255,0.14)', text: 'rgba(255,255,255,0.3)' },
-    hybrid: { fill: '#34403a', minor: 'rgba(255,255,160,0.10)', major: 'rgba(255,255,160,0.22)', text: 'rgba(255,255,255,0.35)' },
-    terrain: { fill: '#e6ecd6', minor: 'rgba(60,80,20,0.07)', major: 'rgba(60,80,20,0.16)', text: 'rgba(0,0,0,0.25)' }
-  };
 
   // Whether a Leaflet map has its first view (Leaflet keeps that private; its "load"
   // event tells it once). Projections and bounds exist only from then on.
@@ -95,7 +63,7 @@
 
   // The tile URL template of a map type: window.ORVISTA_TILE_URL when the page sets
   // it (a text, or an object keyed by map type id), else the loader's "tiles_<type>"
-  // parameter, else its "tiles" parameter; null draws the grid.
+  // parameter, else its "tiles" parameter; null draws the offline basemap.
   function tileSetting(mapTypeId) {
     var t = window.ORVISTA_TILE_URL;
     if (t === undefined || t === null) {
@@ -117,7 +85,6 @@
 
   engine.leafletBase = leafletBase;
   engine.ensureLeaflet = ensureLeaflet;
-  engine.gridBackground = function (options) { return new GridBackground(options); };
   engine.watchView = watchView;
   engine.hasView = hasView;
   engine.toL = toL;

@@ -13,7 +13,7 @@
     MVCObject = engine.MVCObject, mirrorSet = engine.mirrorSet, isMirroring = engine.isMirroring,
     MVCArray = engine.MVCArray, wrapLng = engine.wrapLng, LatLng = engine.LatLng, toLatLng = engine.toLatLng,
     LatLngBounds = engine.LatLngBounds, toBounds = engine.toBounds, Point = engine.Point,
-    gridBackground = engine.gridBackground, ensureLeaflet = engine.ensureLeaflet, hasView = engine.hasView,
+    ensureLeaflet = engine.ensureLeaflet, hasView = engine.hasView,
     watchView = engine.watchView, toL = engine.toL, fromL = engine.fromL, tileSetting = engine.tileSetting,
     tileAttribution = engine.tileAttribution;
 
@@ -252,19 +252,19 @@
     var type = map.get('mapTypeId') || 'roadmap';
     st.div.setAttribute('data-orvista-maptype', type);
     var url = tileSetting(type);
-    var key = (url ? 'tiles:' + url : 'grid:') + type;
+    var key = (url ? 'tiles:' + url : 'basemap:') + type;
     if (st.baseKey === key) return;
     if (st.base) lmap.removeLayer(st.base);
     var layer = st.baseLayers[key];
     if (!layer) {
       if (url) {
-        layer = L.tileLayer(url, { maxZoom: 21, maxNativeZoom: 19 });
+        layer = engine.tileSourceLayer(url);
       } else {
-        layer = gridBackground({ mapTypeId: type, maxZoom: 21 });
+        layer = engine.basemapLayer({ mapTypeId: type, maxZoom: 21 });
       }
       layer.__first = true;
       layer.on('load', function () {
-        // The grid's first drawing is covered by the "tilesloaded" of applyView.
+        // The basemap's first drawing is covered by the "tilesloaded" of applyView.
         var skip = !url && layer.__first && !st.switchedBase;
         layer.__first = false;
         if (!skip && lmap.hasLayer(layer)) fireTilesLoaded(map);
@@ -279,32 +279,19 @@
     updateBaseNote(map);
   }
 
-  // The line that goes with the base layer: the tiles' attribution in the
-  // bottom-right corner whenever tiles are shown (whatever the UI options say), or
-  // one quiet "no tile server set" in the bottom-left corner over the grid.
+  // The line that goes with the base layer, in the bottom-right corner whatever the
+  // UI options say: the tiles' attribution, or the offline basemap's source.
   function updateBaseNote(map) {
     var st = mapOf(map), lmap = st.leaflet;
-    var attribution = st.usesTiles ? tileAttribution() : '';
-    var kind = st.usesTiles ? (attribution ? 'attribution' : '') : 'grid';
-    var noteKey = kind + ':' + attribution;
-    if (st.baseNoteKey === noteKey) return;
-    st.baseNoteKey = noteKey;
+    var attribution = st.usesTiles ? tileAttribution() : engine.basemapAttribution;
+    if (st.baseNoteKey === attribution) return;
+    st.baseNoteKey = attribution;
     if (st.baseNote) lmap.removeControl(st.baseNote);
     st.baseNote = null;
-    if (kind === 'attribution') {
+    if (attribution) {
       st.baseNote = L.control.attribution({ position: 'bottomright', prefix: false }).addAttribution(attribution);
-    } else if (kind === 'grid') {
-      var Notice = L.Control.extend({
-        options: { position: 'bottomleft' },
-        onAdd: function () {
-          var box = L.DomUtil.create('div', 'orvista-grid-notice');
-          box.textContent = 'no tile server set';
-          return box;
-        }
-      });
-      st.baseNote = new Notice();
+      st.baseNote.addTo(lmap);
     }
-    if (st.baseNote) st.baseNote.addTo(lmap);
   }
 
   function applyInteraction(map) {
