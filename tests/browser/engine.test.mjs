@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { launchBrowser, openPage } from './support/chromium.mjs';
-import { startStaticServer, defaultMounts, repoRoot, leafletDir } from './support/static-server.mjs';
+import { startStaticServer, defaultMounts, leafletDir, webFolders } from './support/static-server.mjs';
 
 const TILE_PNG = readFileSync(path.join(leafletDir, 'images/marker-icon.png'));
 const CENTER = { lat: 48.85904, lng: 2.294297 };
@@ -36,7 +36,7 @@ before(async () => {
       res.end(TILE_PNG);
     },
     '/prefix/leaflet/': leafletDir,
-    '/prefix/': path.join(repoRoot, 'web'),
+    '/prefix/': webFolders(),
     '/gen/prefixed.html': htmlPage(`<script src="/prefix/maps/api/js?libraries=weather"></script>
 <script>${MAKE_MAP} makeMap();</script>`),
     '/gen/dynamic.html': htmlPage(`<script>${MAKE_MAP}

@@ -1,6 +1,8 @@
-// A small static file server on 127.0.0.1 for the browser tests: serves web/ at "/",
-// Debian's Leaflet folder at "/leaflet/" and the test pages at "/pages/", plus any
-// extra routes a test adds (a path prefix mapped to a folder or to a handler).
+// A small static file server on 127.0.0.1 for the browser tests: serves web/ at "/"
+// (with the web files that the build makes, such as the basemap's data, from the
+// build tree), Debian's Leaflet folder at "/leaflet/" and the test pages at
+// "/pages/", plus any extra routes a test adds (a path prefix mapped to a folder, a
+// list of folders tried in order, or a handler).
 import http from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
@@ -9,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../../..');
 export const leafletDir = process.env.ORVISTA_LEAFLET_DIR || '/usr/share/javascript/leaflet';
+const generatedWebDir = path.join(process.env.ORVISTA_BUILD_DIR ?? path.join(repoRoot, 'build/release'), 'generated/web');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
@@ -16,11 +19,16 @@ const TYPES = {
   '.map': 'application/json', '': 'text/javascript; charset=utf-8', // the maps loader "maps/api/js" has no extension
 };
 
+// web/ and, after it, the web files that the build makes.
+export function webFolders() {
+  return [path.join(repoRoot, 'web'), generatedWebDir];
+}
+
 export function defaultMounts() {
   return {
     '/leaflet/': leafletDir,
     '/pages/': path.join(repoRoot, 'tests/browser/pages'),
-    '/': path.join(repoRoot, 'web'),
+    '/': webFolders(),
   };
 }
 
@@ -36,21 +44,22 @@ export async function startStaticServer(mounts = defaultMounts()) {
     const target = mounts[prefix];
     const rest = decodeURIComponent(url.pathname.slice(prefix.length));
     if (typeof target === 'function') return target(req, res, rest, url);
-    const file = path.resolve(target, rest || 'index.html');
-    if (file !== target && !file.startsWith(path.resolve(target) + path.sep)) return send(res, 403, 'forbidden');
-    try {
-      const info = await stat(file);
-      if (!info.isFile()) return send(res, 404, 'not found');
-      const body = await readFile(file);
-      res.writeHead(200, {
-        'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'content-length': body.length,
-        'cache-control': 'no-store',
-      });
-      res.end(req.method === 'HEAD' ? undefined : body);
-    } catch {
-      send(res, 404, 'not found');
+    for (const folder of [].concat(target)) {
+      const file = path.resolve(folder, rest || 'index.html');
+      if (file !== folder && !file.startsWith(path.resolve(folder) + path.sep)) return send(res, 403, 'forbidden');
+      try {
+        const info = await stat(file);
+        if (!info.isFile()) continue;
+        const body = await readFile(file);
+        res.writeHead(200, {
+          'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
+          'content-length': body.length,
+          'cache-control': 'no-store',
+        });
+        return res.end(req.method === 'HEAD' ? undefined : body);
+      } catch { /* not in this folder */ }
     }
+    send(res, 404, 'not found');
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
