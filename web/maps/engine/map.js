@@ -15,7 +15,8 @@
     LatLngBounds = engine.LatLngBounds, toBounds = engine.toBounds, Point = engine.Point,
     ensureLeaflet = engine.ensureLeaflet, hasView = engine.hasView,
     watchView = engine.watchView, toL = engine.toL, fromL = engine.fromL, tileSetting = engine.tileSetting,
-    tileAttribution = engine.tileAttribution;
+    tileAttribution = engine.tileAttribution, basemapLayer = engine.basemapLayer,
+    basemapAttribution = engine.basemapAttribution, tileSourceLayer = engine.tileSourceLayer;
 
   var mapOf = privateStore();
   var allMaps = [];
@@ -258,9 +259,9 @@
     var layer = st.baseLayers[key];
     if (!layer) {
       if (url) {
-        layer = engine.tileSourceLayer(url);
+        layer = tileSourceLayer(url);
       } else {
-        layer = engine.basemapLayer({ mapTypeId: type, maxZoom: 21 });
+        layer = basemapLayer({ mapTypeId: type, maxZoom: 21 });
       }
       layer.__first = true;
       layer.on('load', function () {
@@ -283,7 +284,7 @@
   // UI options say: the tiles' attribution, or the offline basemap's source.
   function updateBaseNote(map) {
     var st = mapOf(map), lmap = st.leaflet;
-    var attribution = st.usesTiles ? tileAttribution() : engine.basemapAttribution;
+    var attribution = st.usesTiles ? tileAttribution() : basemapAttribution;
     if (st.baseNoteKey === attribution) return;
     st.baseNoteKey = attribution;
     if (st.baseNote) lmap.removeControl(st.baseNote);
