@@ -235,6 +235,43 @@ const FIGURES = [
     },
   },
   {
+    figure: '100,000-region GeoJSON layer: index build beside geojson-vt',
+    times: 'TMapFeatureSet::Build of generated regions / geojson-vt indexing the same file on Node, one core each (apps/bench/data-compare)',
+    target: '>= 3 x faster',
+    measure() {
+      const d = read('data-compare.json');
+      const ratio = d ? d.theirs.buildSeconds / d.ours.buildSeconds : NaN;
+      return { value: `${fmt(ratio, 1)} x  (${fmt(d?.ours.buildSeconds * 1e3, 1)} ms against ${fmt(d?.theirs.buildSeconds * 1e3, 1)} ms)`,
+               met: ratio >= 3 };
+    },
+  },
+  {
+    figure: 'one viewport of the data layer beside geojson-vt',
+    times: 'a new page\'s answer of 1280 x 800 px: the world at zoom 2, a country at zoom 6, a city at zoom 10 / getTile of every tile covering the same view on a fresh index',
+    target: '>= 3 x faster',
+    measure() {
+      const d = read('data-compare.json');
+      if (!d) return { value: 'n/a', met: false };
+      const ratios = d.ours.queries.map((q, i) => d.theirs.queries[i].seconds / q.seconds);
+      const sizes = d.ours.queries.map((q) => `${q.features} features, ${fmt(q.bytes / 1024, 0)} KB`);
+      return { value: `${ratios.map((r) => fmt(r, 1)).join(' / ')} x  (${sizes.join(' / ')})`,
+               met: ratios.every((r) => r >= 3) };
+    },
+  },
+  {
+    figure: 'heatmap of 1,000,000 points: one viewport\'s grid',
+    times: 'the pyramid\'s grid and its script for the world at zoom 2, a country at zoom 6, a city at zoom 10 / one plain pass of all points into the same grid (apps/bench/data-compare)',
+    target: '>= 10 x faster, answer <= 64 KB',
+    measure() {
+      const d = read('data-compare.json');
+      if (!d) return { value: 'n/a', met: false };
+      const ratios = d.heat.views.map((v) => v.scanSeconds / v.seconds);
+      const bytes = d.heat.views.map((v) => v.bytes);
+      return { value: `${ratios.map((r) => fmt(r, 1)).join(' / ')} x  (${bytes.map((b) => fmt(b / 1024, 1) + ' KB').join(' / ')})`,
+               met: ratios.every((r) => r >= 10) && bytes.every((b) => b <= 65536) };
+    },
+  },
+  {
     figure: 'point layer in Chromium',
     times: 'a 1,500-element viewport answer\'s last byte to its drawn frame; the longest task over 16 pans (apps/bench/browser-points.mjs)',
     target: '<= 50 ms; no task over 50 ms',
