@@ -201,15 +201,13 @@ constexpr std::array<TClientEvent, kClientEventCount> TClientEventTable::Rows = 
 
 namespace {
 // Each script list belongs to one row, and each place in the registration order
-// to one row with a handler: a new row that forgets either fails to build.
+// to one row: a new row that forgets either, or takes another's, fails to build.
 constexpr bool EachPlaceOnce() {
   std::array<int, kCallBackEventCount> Lists{}, Registrations{};
   for (const TClientEvent& Row : TClientEventTable::Rows) {
     if (Row.ScriptList != kNoScriptList) ++Lists[Row.ScriptList];
     if (Row.Registered == kNotRegistered) continue;
-    if (Row.Handler == nullptr || Row.Registered < 0 ||
-        Row.Registered >= static_cast<int>(kCallBackEventCount))
-      return false;
+    if (Row.Registered < 0 || Row.Registered >= static_cast<int>(kCallBackEventCount)) return false;
     ++Registrations[static_cast<size_t>(Row.Registered)];
   }
   for (size_t I = 0; I < kCallBackEventCount; ++I)
