@@ -8,6 +8,15 @@
 
 namespace apps {
 
+std::optional<orvista::platform::TSettings> StartSettings() {
+  try {
+    return *orvista::platform::Settings();
+  } catch (const std::exception& Error) {
+    std::cerr << "cannot start the host: " << Error.what() << '\n';
+    return std::nullopt;
+  }
+}
+
 int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
                      const TServeOptions& Options,
                      const std::function<void(const std::string& Url)>& Announce) {
@@ -22,7 +31,8 @@ int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
 
   std::unique_ptr<orvista::platform::THttpServer> Server;
   try {
-    // A base path or TLS file that cannot be used is refused here, with the reason.
+    // A base path, TLS file or folder that cannot be used is refused here, with the reason.
+    orvista::platform::CheckSettingsFolders(Options.Settings);
     Server = std::make_unique<orvista::platform::THttpServer>(
         MainForm, std::make_shared<const orvista::platform::TSettings>(Options.Settings));
   } catch (const std::exception& Error) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "orvista/platform/HttpServer.h"
@@ -14,6 +15,10 @@ struct TServeOptions {
   orvista::platform::TSettings Settings;
   bool StopWithParent = false; // a test that dies leaves no host behind
 };
+
+// The settings in force; nothing, after standard error has said "cannot start the
+// host: " and the setting that is wrong, when a variable has a value it does not allow.
+std::optional<orvista::platform::TSettings> StartSettings();
 
 // Returns the program's exit code: 0 after a signal, 1 when the host cannot listen.
 int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,

@@ -15,7 +15,9 @@
 using namespace orvista::platform;
 
 int main(int Argc, char** Argv) {
-  TSettings Options = *Settings();
+  std::optional<TSettings> Started = apps::StartSettings();
+  if (!Started) return 2;
+  TSettings& Options = *Started;
   unsigned Points = 0;
   for (int I = 1; I < Argc; ++I) {
     if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {

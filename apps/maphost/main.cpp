@@ -41,7 +41,9 @@ std::unique_ptr<TIWForm> BuildForm(const maphost::TScenarioSetup& Setup) {
 } // namespace
 
 int main(int Argc, char** Argv) {
-  TSettings Options = *Settings();
+  std::optional<TSettings> Started = apps::StartSettings();
+  if (!Started) return 2;
+  TSettings& Options = *Started;
   std::string Scenario = "events";
   for (int I = 1; I < Argc; ++I) {
     if (std::strcmp(Argv[I], "--port") == 0 && I + 1 < Argc) {

@@ -31,7 +31,9 @@ std::unique_ptr<TIWForm> BuildForm(const std::string& HostLabel) {
 } // namespace
 
 int main(int Argc, char** Argv) {
-  TSettings Options = *Settings();
+  std::optional<TSettings> Started = apps::StartSettings();
+  if (!Started) return 2;
+  TSettings& Options = *Started;
   std::string HostLabel;
   for (int I = 1; I < Argc; ++I) {
     bool HasValue = I + 1 < Argc;

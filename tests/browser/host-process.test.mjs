@@ -55,6 +55,20 @@ test('a base path or TLS file that cannot be used stops the start with exit code
   }
 });
 
+test('a setting with a value it does not allow stops the start with exit code 2 and one line', () => {
+  const cases = [
+    [{ ORVISTA_HOST_PORT: 'abc' }, 'ORVISTA_HOST_PORT "abc" is not a whole number from 0 to 65535 (0: any free port)'],
+    [{ ORVISTA_GEOCODING_PROVIDER: 'Nominatim' }, 'ORVISTA_GEOCODING_PROVIDER "Nominatim" is not nominatim'],
+    [{ ORVISTA_LEAFLET_DIR: '/nonexistent/leaflet' }, 'ORVISTA_LEAFLET_DIR "/nonexistent/leaflet" is not a folder holding'],
+  ];
+  for (const [env, line] of cases) {
+    const run = spawnSync(demo, ['--port', '0'], { encoding: 'utf8', timeout: 5000, env: { ...process.env, ...env } });
+    assert.equal(run.status, 2, `${JSON.stringify(env)}: ${run.stderr}`);
+    assert.ok(run.stderr.startsWith(`cannot start the host: ${line}`), run.stderr);
+    assert.equal(run.stderr.trimEnd().split('\n').length, 1, run.stderr);
+  }
+});
+
 test('/healthz answers, and SIGTERM stops the host with exit code 0', async () => {
   const host = await startHost(testHostExecutable(), ['--port', '0']);
   const health = await fetch(new URL('/healthz', host.url));

@@ -122,11 +122,30 @@ bool IsValidBasePath(std::string_view ABasePath);
 // slash ("" when the setting is not valid; the server refuses to start with one).
 std::string_view BasePathOf(const TSettings& ASettings);
 
-// The settings in force. The environment is read on the first call.
+/// The settings in force. The environment is read on the first call (see
+/// SettingsFromEnvironment): a variable with a wrong value throws
+/// std::invalid_argument on that call and on every later one, until SetSettings.
+/// Safe from any thread.
 std::shared_ptr<const TSettings> Settings();
-// Replaces the settings in force (requests already running keep the ones they read).
+/// Replaces the settings in force (requests already running keep the ones they
+/// read). Safe from any thread; the values are not checked (see CheckSettings).
 void SetSettings(TSettings Value);
-// The defaults overridden by whatever the environment sets.
+/// The defaults overridden by whatever the environment sets, every value checked.
+/// An empty variable counts as unset. A variable whose value the setting does not
+/// allow (a port that is not a whole number up to 65535, a provider that is not
+/// one of the known names, a tile template without {z}, {x} and {y}, ...) throws
+/// std::invalid_argument with one line naming the variable, the value and what is
+/// allowed, such as: ORVISTA_HOST_PORT "abc" is not a whole number from 0 to 65535
+/// (0: any free port).
 TSettings SettingsFromEnvironment();
+/// Checks the values that a text can get wrong (endpoints, provider names,
+/// addresses, base path, tile templates) and throws std::invalid_argument with the
+/// same kind of line for the first one that is not allowed.
+void CheckSettings(const TSettings& ASettings);
+/// Checks the folders the host serves from: the web folder when set, Leaflet's
+/// folder (it must hold leaflet.min.js) when the page loads the local maps engine,
+/// the marker clusterer's folder when set. Throws std::invalid_argument naming the
+/// variable and the folder. The host runs it when it is constructed.
+void CheckSettingsFolders(const TSettings& ASettings);
 
 } // namespace orvista::platform
