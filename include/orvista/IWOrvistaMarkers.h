@@ -37,10 +37,20 @@ public:
   TMarker* Owner() const { return FOwner; }
   void SetOwner(TMarker* AOwner) { FOwner = AOwner; }
 
+  /// The label's text as it is written into the page: HTML markup, not plain text.
   const std::string& Text() const { return FText; }
-  // Stores the text, then shows (or, for an empty text, hides) the browser label
-  // and sets its text.
+  /// Stores the text, then shows (or, for an empty text, hides) the browser label
+  /// and sets its text. The text is markup: the browser parses it as HTML, so tags
+  /// and character references take effect, and text from a user that reaches this
+  /// setter as it is can run script in the page (when the content security policy
+  /// is off). Use SetPlainText for such text. Any time; sends one script during a
+  /// callback, nothing outside one.
   void SetText(const std::string& Value);
+  /// Sets Value as plain text: &, < and > are written as character references
+  /// (control characters other than tab and line breaks are dropped), so the label
+  /// shows exactly these characters and no markup in them takes effect. Text()
+  /// then returns the escaped markup. Otherwise as SetText.
+  void SetPlainText(const std::string& Value);
   // Background colour. Color, BorderColor, Margin and Font only store: the browser
   // label keeps its look until the marker is created again.
   TColor Color() const { return FColor; }

@@ -68,6 +68,20 @@ test('the model markers appear after the first tiles-loaded callback, as set', (
     assert.equal((await labelView(page, 1)).visibility, 'hidden'); // empty text
   }));
 
+test('a label set as plain text shows its characters and runs none of them as markup', () =>
+  withMap('markers-plain-label', async ({ page, waitForEvent }) => {
+    const text = '<img src=x onerror="window.labelScriptRan=true"> & <b>bold</b>';
+    await waitForEvent('OnAsyncDownloadFinish');
+    await markersCreated(page, 3);
+    assert.equal((await labelView(page, 0)).text, text);
+    await page.evaluate(() => MAP1ExternalMapClick(48.85, 2.3, 1, 1)); // the server sets label 1
+    await page.waitForFunction(() => alllabels[1].span_.textContent !== '');
+    assert.equal((await labelView(page, 1)).text, text);
+    assert.deepEqual(await page.evaluate(() => [
+      window.labelScriptRan === true, alllabels[0].span_.querySelectorAll('*').length,
+      alllabels[1].span_.querySelectorAll('*').length]), [false, 0, 0]);
+  }));
+
 test('a real click on a marker reaches the server with title, index, position and button', () =>
   withMap('markers', async ({ page, waitForEvent }) => {
     await waitForEvent('OnAsyncDownloadFinish');

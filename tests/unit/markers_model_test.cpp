@@ -214,6 +214,33 @@ TEST_F(MarkerModel, TextsBecomeSafeScriptStrings) {
   }
 }
 
+TEST_F(MarkerModel, PlainLabelTextIsSentAsTextNotMarkup) {
+  AddThree();
+  TMarker* Marker = Markers().GetItem(1);
+  struct TCase {
+    std::string Text;
+    const char* Written;
+  };
+  const std::vector<TCase> Plain = {
+      {"<img src=x onerror=alert(1)>",
+       "if (1<alllabels.length) { alllabels[1].show(); "
+       "alllabels[1].setText(\"&lt;img src=x onerror=alert(1)&gt;\"); }"},
+      {"Tom & \"Jerry\" </script>",
+       "if (1<alllabels.length) { alllabels[1].show(); "
+       "alllabels[1].setText(\"Tom &amp; &quot;Jerry&quot; &lt;/script&gt;\"); }"},
+      {"&amp;",
+       "if (1<alllabels.length) { alllabels[1].show(); alllabels[1].setText(\"&amp;amp;\"); }"},
+      {"", "if (1<alllabels.length) { alllabels[1].hide(); alllabels[1].setText(\"\"); }"},
+  };
+  for (const TCase& Case : Plain) {
+    TScripts Sent = Session.Callback([&] { Marker->MapLabel()->SetPlainText(Case.Text); });
+    EXPECT_EQ(Sent, WrappedAll({Case.Written})) << Case.Text;
+  }
+  // The stored text is the escaped markup, so a marker created later shows the same.
+  Marker->MapLabel()->SetPlainText("a<b");
+  EXPECT_EQ(Marker->MapLabel()->Text(), "a&lt;b");
+}
+
 TEST_F(MarkerModel, EveryMarkerLeavingIsDeletedOnceAtItsPosition) {
   AddThree();
   TMarker* Last = Markers().GetItem(2);

@@ -13,6 +13,8 @@
 //   markers, the view centred on the first 10,000 (the browser benchmark).
 // "markers-clusters": "markers-bench-10000" with marker clustering on and every
 //   event logged.
+// "markers-plain-label": as "markers", the first label set from untrusted text with
+//   SetPlainText; a map click sets the second one the same way.
 #include <string>
 
 #include "Scenario.h"
@@ -96,6 +98,19 @@ maphost::TScenarioRegistrar MarkersBounce("markers-bounce", [](maphost::TScenari
     Map.StartMarkerBounceAnimation(0);
   });
 });
+
+// Text that would run script if it were taken as markup.
+constexpr const char* kScriptText =
+    "<img src=x onerror=\"window.labelScriptRan=true\"> & <b>bold</b>";
+
+maphost::TScenarioRegistrar
+    MarkersPlainLabel("markers-plain-label", [](maphost::TScenarioContext& C) {
+      SetUpLogged(C);
+      C.Map->Markers()->GetItem(0)->MapLabel()->SetPlainText(kScriptText);
+      OnMapClick(C, [](TOrvista& Map) {
+        Map.Markers()->GetItem(1)->MapLabel()->SetPlainText(kScriptText);
+      });
+    });
 
 maphost::TScenarioRegistrar MarkersSync("markers-sync", [](maphost::TScenarioContext& C) {
   AddParisMarkers(*C.Map);

@@ -1,6 +1,7 @@
 // The text label drawn above a marker.
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaMarkers.h"
+#include "orvista/platform/IWHTMLTag.h"
 #include "overlays/markers/MarkerScriptText.h"
 
 namespace orvista {
@@ -51,6 +52,13 @@ void TMapLabel::SetText(const std::string& Value) {
   markers::AppendLabelText(Script, FText);
   Script += "\"); }";
   FOwner->SendScript(Script);
+}
+
+void TMapLabel::SetPlainText(const std::string& Value) {
+  std::string Markup;
+  Markup.reserve(Value.size());
+  platform::AppendEscapedText(Markup, Value);
+  SetText(Markup);
 }
 
 } // namespace orvista
