@@ -13,7 +13,7 @@
 
 namespace orvista {
 
-// Platform names that the system's public interface uses.
+/// Platform names that the system's public interface uses.
 using platform::EAssertionFailed;
 using platform::EAssignError;
 using platform::EConvertError;
@@ -32,6 +32,9 @@ using platform::TPersistent;
 using platform::TStringList;
 using platform::TStrings;
 
+/// The result of a geocoding request, as the geocoding components report it: the service's status
+/// (OK, ZERO_RESULTS, OVER_QUERY_LIMIT, REQUEST_DENIED, INVALID_REQUEST), erOtherProblem for
+/// everything else (the service unreachable, an answer that cannot be read, an unknown provider).
 enum TGeocodingResult : uint8_t {
   erOk,
   erZeroResults,
@@ -41,6 +44,8 @@ enum TGeocodingResult : uint8_t {
   erOtherProblem
 };
 
+/// How exact a geocoded position is, as the service says (ROOFTOP, RANGE_INTERPOLATED,
+/// GEOMETRIC_CENTER, APPROXIMATE); ltNotInitialize before a result is read.
 enum TLocationType : uint8_t {
   ltRoofTop,
   ltRangeInterpolated,
@@ -49,6 +54,7 @@ enum TLocationType : uint8_t {
   ltNotInitialize
 };
 
+/// What went wrong in the browser, as OnAsyncOrvistaError reports it.
 enum TErrorType : uint8_t {
   etZAverProblem,
   etScreenshotProblem,
@@ -58,6 +64,8 @@ enum TErrorType : uint8_t {
   etStreetViewNoResults
 };
 
+/// Where a map control (zoom, pan, map type, ...) sits on the map: the twelve positions of the Maps
+/// JavaScript API's ControlPosition.
 enum TControlPosition : uint8_t {
   cpTopRight,
   cpTopLeft,
@@ -73,16 +81,25 @@ enum TControlPosition : uint8_t {
   cpRightTop
 };
 
+/// The base map: road map (mtDefault), satellite, satellite with roads and names (mtHybrid),
+/// terrain.
 enum TMapType : uint8_t { mtDefault, mtSatellite, mtHybrid, mtTerrain };
 
+/// The style of the navigation controls.
 enum TControlsType : uint8_t { ctDefault, ctAndroid, ctSmall, ctZoomPan };
 
+/// The size of the zoom control.
 enum TZoomStyle : uint8_t { zsDefault, zsSmall, zsLarge };
 
+/// Image formats of a map screenshot.
 enum TImgType : uint8_t { itBitmap, itJpeg, itPng };
 
+/// How the map type control offers the map types: the API's choice, a drop-down menu, a horizontal
+/// bar of buttons.
 enum TMapTypeStyle : uint8_t { mtsDefault, mtsDropDownMenu, mtsHorizontalBar };
 
+/// The language of the map's texts (names, controls, directions), by name; lnDefault lets the
+/// browser's language decide. LanguageCode gives the code sent to the browser.
 enum TLanguageName : uint8_t {
   lnDefault,
   lnArabic,
@@ -140,7 +157,7 @@ enum TLanguageName : uint8_t {
   lnChinese_Tradtional
 };
 
-// The language codes, in the order of TLanguageName.
+/// The language codes, in the order of TLanguageName.
 enum TLanguageCode : uint8_t {
   xx,
   ar,
@@ -198,14 +215,20 @@ enum TLanguageCode : uint8_t {
   zh_TW
 };
 
+/// The number of values of TLanguageName and of TLanguageCode.
 inline constexpr int kLanguageCount = 54;
 
+/// The temperature unit of the weather layer.
 enum TWeatherTemperatures : uint8_t { wtCelsius, wtFahrenheit };
 
+/// The colour of the weather layer's labels.
 enum TWeatherLabelColor : uint8_t { wlcBlack, wlcWhite };
 
+/// The wind speed unit of the weather layer.
 enum TWeatherWindSpeed : uint8_t { wwsKilometersPerHour, wwsMetersPerSecond, wwsMilesPerHour };
 
+/// The shape of a symbol drawn along a polyline: closed or open arrows pointing backward or forward
+/// along the line, or a circle.
 enum TSymbolType : uint8_t {
   stBackwardClosedArrow,
   stBackwardOpenArrow,
@@ -214,26 +237,33 @@ enum TSymbolType : uint8_t {
   stForwardOpenArrow
 };
 
+/// How a symbol's offset and repeat distance along a polyline are measured: in pixels or in percent
+/// of the line's length.
 enum TDistanceType : uint8_t { dtPixels, dtPercentage };
 
+/// How a route is travelled: by car, on foot, by bicycle.
 enum TTravelMode : uint8_t { tmDriving, tmWalking, tmBicycling };
 
+/// The kind of a map polygon: a path of points, a circle (centre and radius) or a rectangle (two
+/// corners).
 enum TPolygonType : uint8_t { ptPath, ptCircle, ptRectangle };
 
+/// The unit system of the distances a directions answer writes (kilometres and metres, or miles and
+/// feet).
 enum TUnits : uint8_t { usMetric, usImperial };
 
-// Bounded integer types: the range is a promise of the designer, not a check.
-using TZoomMap = uint8_t;            // 0 to 21
-using TZoomStreetView = uint8_t;     // 0 to 5
-using THeadingStreetView = uint16_t; // 0 to 360
-using TPitchStreetView = int8_t;     // -90 to 90
+/// Bounded integer types: the range is a promise of the designer, not a check.
+using TZoomMap = uint8_t;            ///< 0 to 21
+using TZoomStreetView = uint8_t;     ///< 0 to 5
+using THeadingStreetView = uint16_t; ///< 0 to 360
+using TPitchStreetView = int8_t;     ///< -90 to 90
 
-// The code of a language: the TLanguageCode name with "_" shown as "-"
-// ("en-GB", "zh-TW"). lnDefault has none: the result is empty and callers send
-// no language parameter at all.
+/// The code of a language: the TLanguageCode name with "_" shown as "-"
+/// ("en-GB", "zh-TW"). lnDefault has none: the result is empty and callers send
+/// no language parameter at all.
 std::string_view LanguageCode(TLanguageName Language);
 
-// The name of a TLanguageCode value as declared ("en_GB", "xx").
+/// The name of a TLanguageCode value as declared ("en_GB", "xx").
 std::string_view LanguageCodeName(TLanguageCode Code);
 
 /// A counter kept per session: it stands for the counter of the session whose
@@ -241,14 +271,20 @@ std::string_view LanguageCodeName(TLanguageCode Code);
 /// one. It offers the atomic-integer operations that the overlay code uses.
 class TSessionCounter {
 public:
+  /// The current value. From any thread.
   int32_t load() const;
+  /// Sets the value.
   void store(int32_t Value);
+  /// Adds Delta and returns the value before.
   int32_t fetch_add(int32_t Delta);
+  /// Subtracts Delta and returns the value before.
   int32_t fetch_sub(int32_t Delta);
+  /// Sets the value, as store.
   TSessionCounter& operator=(int32_t Value) {
     store(Value);
     return *this;
   }
+  /// The current value, as load.
   operator int32_t() const { return load(); }
 
 private:
@@ -256,20 +292,22 @@ private:
   mutable std::atomic<int32_t> FProcessWide{0};
 };
 
-// The polyline and polygon counters of the overlays sent to the browser. Each
-// session counts its own, so that one visitor's new map never renumbers
-// another's overlays; every new map control of a session resets them.
+/// The polyline and polygon counters of the overlays sent to the browser. Each
+/// session counts its own, so that one visitor's new map never renumbers
+/// another's overlays; every new map control of a session resets them.
 inline TSessionCounter TPolylineCount;
+/// The polygon counter (see TPolylineCount).
 inline TSessionCounter TPolygonCount;
 
-// Whether the directions step reader strips HTML from step instructions. Each
-// directions request sets it for its own thread for the time of its parse (see
-// TDirectionsStripScope), so requests of concurrent sessions never mix.
+/// Whether the directions step reader strips HTML from step instructions. Each
+/// directions request sets it for its own thread for the time of its parse (see
+/// TDirectionsStripScope), so requests of concurrent sessions never mix.
 inline thread_local bool TDirectionsStripHTML = false;
 
 /// Sets TDirectionsStripHTML for the current thread and restores it on leaving.
 class TDirectionsStripScope {
 public:
+  /// Sets TDirectionsStripHTML to Strip until the scope ends.
   explicit TDirectionsStripScope(bool Strip) : FSaved(TDirectionsStripHTML) {
     TDirectionsStripHTML = Strip;
   }

@@ -16,15 +16,15 @@ namespace orvista {
 
 using platform::TIWControl;
 
-// Script names under google.maps.ControlPosition, ZoomControlStyle,
-// MapTypeControlStyle and NavigationControlStyle; empty outside their tables.
+/// Script names under google.maps.ControlPosition, ZoomControlStyle,
+/// MapTypeControlStyle and NavigationControlStyle; empty outside their tables.
 std::string_view ControlPositionScriptName(TControlPosition Value);
 std::string_view ZoomStyleScriptName(TZoomStyle Value);
 std::string_view MapTypeStyleScriptName(TMapTypeStyle Value);
 std::string_view ControlsTypeScriptName(TControlsType Value);
 
-// Text with every occurrence of Placeholder, in any letter case, replaced by the
-// script name of Position.
+/// Text with every occurrence of Placeholder, in any letter case, replaced by the
+/// script name of Position.
 std::string ReplaceTextControlPosition(std::string_view Text, std::string_view Placeholder,
                                        TControlPosition Position);
 
@@ -160,10 +160,10 @@ private:
 /// the navigation control.
 class TControlsOptions : public TPersistent {
 public:
-  // Creates the settings objects in the order pan, zoom, map type, scale, street
-  // view, overview map.
+  /// Creates the settings objects in the order pan, zoom, map type, scale, street
+  /// view, overview map.
   explicit TControlsOptions(TIWControl* AOrvista);
-  // Frees them in the reverse order.
+  /// Frees them in the reverse order.
   ~TControlsOptions() override;
   TControlsOptions(const TControlsOptions&) = delete;
   TControlsOptions& operator=(const TControlsOptions&) = delete;
@@ -186,7 +186,7 @@ public:
   void SetOverviewMapControl(const TOverviewMapControl* Value);
 
   TIWControl* Orvista() const { return FOrvista; }
-  // Copies every setting of Source, the six settings objects included.
+  /// Copies every setting of Source, the six settings objects included.
   void Assign(const TPersistent* Source) override;
 
 private:

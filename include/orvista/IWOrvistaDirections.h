@@ -35,19 +35,19 @@ public:
   explicit TStep(TCollection* Collection);
   ~TStep() override;
   std::string ClassName() const override { return "TStep"; }
-  // Steps are the most numerous objects of a directions model after its points
-  // (hundreds per answer, all replaced by the next answer); they are stored in
-  // per-thread pools of fixed-size blocks.
+  /// Steps are the most numerous objects of a directions model after its points
+  /// (hundreds per answer, all replaced by the next answer); they are stored in
+  /// per-thread pools of fixed-size blocks.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
-  // From another TStep: an independent copy of every value, points included.
+  /// From another TStep: an independent copy of every value, points included.
   void Assign(const TPersistent* Source) override;
-  // Fills the step from one element of a leg's "steps".
+  /// Fills the step from one element of a leg's "steps".
   void FromJSON(const TJSONValue* jo);
 
   TLeg* Leg() const { return FLeg; }
-  // HTML (div blocks turned into font elements), or plain text when the request
-  // that filled the model asked for it.
+  /// HTML (div blocks turned into font elements), or plain text when the request
+  /// that filled the model asked for it.
   const std::string& Instructions() const { return FInstructions; }
   void SetInstructions(const std::string& Value) { FInstructions = Value; }
   int32_t Distance() const { return FDistance; } // metres
@@ -58,7 +58,7 @@ public:
   void SetDuration(int32_t Value) { FDuration = Value; }
   const std::string& DurationText() const { return FDurationText; }
   void SetDurationText(const std::string& Value) { FDurationText = Value; }
-  // Writing an object property copies the given object's values into the owned one.
+  /// Writing an object property copies the given object's values into the owned one.
   TLocation* EndLocation() const { return &FEndLocation; }
   void SetEndLocation(const TLocation* Value);
   TLocation* StartLocation() const { return &FStartLocation; }
@@ -69,14 +69,14 @@ public:
   void SetTravelMode(TTravelMode Value) { FTravelMode = Value; }
 
 private:
-  // The reader of a Directions answer writes the values in place.
+  /// The reader of a Directions answer writes the values in place.
   friend class services::TAnswerReader;
   TLeg* FLeg;
   std::string FInstructions;
   int32_t FDistance = 0;
   int32_t FDuration = 0;
-  // Held in place: steps are the most numerous objects of the model. The accessors
-  // hand out writable objects, as the owned objects of every item are.
+  /// Held in place: steps are the most numerous objects of the model. The accessors
+  /// hand out writable objects, as the owned objects of every item are.
   mutable TLocation FStartLocation;
   mutable TLocation FEndLocation;
   mutable TPolyline FPolyline;
@@ -111,7 +111,7 @@ public:
   ~TLeg() override;
   std::string ClassName() const override { return "TLeg"; }
   void Assign(const TPersistent* Source) override;
-  // Fills the leg from one element of a route's "legs"; a null object changes nothing.
+  /// Fills the leg from one element of a route's "legs"; a null object changes nothing.
   void FromJSON(const TJSONValue* jo);
 
   TRoute* Route() const { return FRoute; }
@@ -135,7 +135,7 @@ public:
   void SetSteps(const TSteps* Value);
 
 private:
-  // The reader of a Directions answer writes the values in place.
+  /// The reader of a Directions answer writes the values in place.
   friend class services::TAnswerReader;
   TRoute* FRoute;
   int32_t FDistance = 0;
@@ -175,8 +175,8 @@ public:
   ~TRoute() override;
   std::string ClassName() const override { return "TRoute"; }
   void Assign(const TPersistent* Source) override;
-  // Fills the route from one element of the answer's "routes". Legs are appended
-  // after any already there.
+  /// Fills the route from one element of the answer's "routes". Legs are appended
+  /// after any already there.
   void FromJSON(const TJSONValue* jo);
 
   TIWControl* Orvista() const { return FOrvista; }
@@ -191,7 +191,7 @@ public:
   void SetLegs(const TLegs* Value);
 
 private:
-  // The readers of the other directions services fill the read-only copyrights.
+  /// The readers of the other directions services fill the read-only copyrights.
   friend class services::TModelBuilder;
   friend class services::TAnswerReader;
   TIWControl* FOrvista;
@@ -221,7 +221,7 @@ private:
   TIWControl* FOrvista;
 };
 
-// Turns each div block of a step instruction into "<BR>" and a font element.
+/// Turns each div block of a step instruction into "<BR>" and a font element.
 std::string ConvertDivToFont(std::string_view Instruction);
 
 } // namespace orvista

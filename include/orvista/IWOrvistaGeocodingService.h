@@ -13,6 +13,7 @@ namespace orvista {
 /// reference of this type to the component that owns it.
 class TOrvistaGeocodingService : public TComponent {
 public:
+  /// A component owned by AOwner (may be null).
   explicit TOrvistaGeocodingService(TComponent* AOwner) : TComponent(AOwner) {}
   std::string ClassName() const override { return "TOrvistaGeocodingService"; }
 };

@@ -12,6 +12,7 @@
 
 namespace orvista {
 
+/// The kind of a JSON value.
 enum TJSONKind : uint8_t { jkNull, jkFalse, jkTrue, jkNumber, jkString, jkObject, jkArray };
 
 class TJSONDocument;
@@ -19,27 +20,32 @@ class TJSONDocument;
 /// One value of a parsed document. Values live as long as their document.
 class TJSONValue {
 public:
+  /// The value's kind.
   TJSONKind Kind() const { return FKind; }
+  /// Whether the value is an object.
   bool IsObject() const { return FKind == jkObject; }
+  /// Whether the value is an array.
   bool IsArray() const { return FKind == jkArray; }
+  /// Whether the value is a string.
   bool IsString() const { return FKind == jkString; }
+  /// Whether the value is a number.
   bool IsNumber() const { return FKind == jkNumber; }
 
-  // A string's content with escapes resolved, or a number's literal text; empty
-  // for the other kinds.
+  /// A string's content with escapes resolved, or a number's literal text; empty
+  /// for the other kinds.
   std::string_view Text() const { return {FText, FTextLength}; }
-  // The member name under which this value sits in its object; empty otherwise.
+  /// The member name under which this value sits in its object; empty otherwise.
   std::string_view Name() const { return {FName, FNameLength}; }
 
-  // Members of an object or elements of an array; 0 for scalars.
+  /// Members of an object or elements of an array; 0 for scalars.
   int32_t Count() const { return static_cast<int32_t>(FCount); }
-  // The element (or member value) at Index; null outside 0..Count()-1.
+  /// The element (or member value) at Index; null outside 0..Count()-1.
   const TJSONValue* Items(int32_t Index) const {
     if (Index < 0 || static_cast<uint32_t>(Index) >= FCount) return nullptr;
     return FChildren + Index;
   }
-  // The first member of an object with exactly this name (case-sensitive); null when
-  // there is none or this is not an object.
+  /// The first member of an object with exactly this name (case-sensitive); null when
+  /// there is none or this is not an object.
   const TJSONValue* Get(std::string_view Name) const;
 
 private:
@@ -50,16 +56,17 @@ private:
   uint32_t FNameLength = 0;
   uint32_t FTextLength = 0;
   uint32_t FCount = 0;
-  uint32_t FFirst = 0; // index of the first child while the tree is being built
+  uint32_t FFirst = 0; ///< index of the first child while the tree is being built
   TJSONKind FKind = jkNull;
 };
 
 /// A parsed text: the tree and the storage of its strings.
 class TJSONDocument {
 public:
-  // Parses Text (UTF-8). Null when it is not one complete, valid JSON value.
+  /// Parses Text (UTF-8). Null when it is not one complete, valid JSON value.
   static std::unique_ptr<TJSONDocument> Parse(std::string_view Text);
 
+  /// The document's outermost value; owned by the document.
   const TJSONValue* Root() const { return FRoot; }
 
 private:

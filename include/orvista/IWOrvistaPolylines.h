@@ -26,8 +26,8 @@ struct TPolylinePoint {
 };
 
 namespace detail {
-// An allocator whose elements start uninitialised when made without a value: room
-// that a decoder is about to fill is not written twice.
+/// An allocator whose elements start uninitialised when made without a value: room
+/// that a decoder is about to fill is not written twice.
 template <typename T> struct TUninitializedAllocator : std::allocator<T> {
   template <typename U> struct rebind { using other = TUninitializedAllocator<U>; };
   TUninitializedAllocator() = default;
@@ -44,11 +44,11 @@ class TPathItem : public TCollectionItem {
 public:
   explicit TPathItem(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string ClassName() const override { return "TPathItem"; }
-  // Points are the most numerous objects of the model (thousands per directions
-  // answer); they are stored in per-thread pools of fixed-size blocks.
+  /// Points are the most numerous objects of the model (thousands per directions
+  /// answer); they are stored in per-thread pools of fixed-size blocks.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size) noexcept;
-  // Copies the point of another TPathItem; any other source is ignored.
+  /// Copies the point of another TPathItem; any other source is ignored.
   void Assign(const TPersistent* Source) override;
 
   double Latitude() const { return FLatitude; }
@@ -71,20 +71,20 @@ public:
   TPathItem* Add() { return static_cast<TPathItem*>(TCollection::Add()); }
   TPathItem* Add(double Latitude, double Longitude);
   TPathItem* GetItem(int Index) const { return static_cast<TPathItem*>(Items(Index)); }
-  // Copies Value's point into the item at Index.
+  /// Copies Value's point into the item at Index.
   void SetItem(int Index, const TPathItem* Value) { GetItem(Index)->Assign(Value); }
-  // From another TPath: its points, copied as plain values.
+  /// From another TPath: its points, copied as plain values.
   void Assign(const TPersistent* Source) override;
 
-  // Points appended as plain values (decoding does so): the path keeps them one after
-  // the other and makes their TPathItem objects only when one is asked for (GetItem,
-  // Items, Add, Insert, Delete, an item's SetIndex); Count counts them at once. The
-  // first access that makes them is a change of the path, like any other.
-  // ReservePoints gives room for MaxCount points at the end; the caller writes the
-  // first N of them and hands them over with CommitPoints(N).
+  /// Points appended as plain values (decoding does so): the path keeps them one after
+  /// the other and makes their TPathItem objects only when one is asked for (GetItem,
+  /// Items, Add, Insert, Delete, an item's SetIndex); Count counts them at once. The
+  /// first access that makes them is a change of the path, like any other.
+  /// ReservePoints gives room for MaxCount points at the end; the caller writes the
+  /// first N of them and hands them over with CommitPoints(N).
   TPolylinePoint* ReservePoints(size_t MaxCount);
   void CommitPoints(size_t Count);
-  // The point at Index (0 to Count() - 1), read without making its item.
+  /// The point at Index (0 to Count() - 1), read without making its item.
   TPolylinePoint Point(int Index) const;
 
 protected:
@@ -95,10 +95,10 @@ protected:
   void DiscardDeferredItems() override { FPending = {}; }
 
 private:
-  // Whether points may wait as plain values: only a path of this very class, whose
-  // collection hooks do nothing.
+  /// Whether points may wait as plain values: only a path of this very class, whose
+  /// collection hooks do nothing.
   bool DefersItems() const;
-  // The last DeferredCount() points, not yet made.
+  /// The last DeferredCount() points, not yet made.
   std::vector<TPolylinePoint, detail::TUninitializedAllocator<TPolylinePoint>> FPending;
 };
 
@@ -108,7 +108,7 @@ class TSymbol : public TCollectionItem {
 public:
   explicit TSymbol(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string ClassName() const override { return "TSymbol"; }
-  // Copies the six settings of another TSymbol; any other source is ignored.
+  /// Copies the six settings of another TSymbol; any other source is ignored.
   void Assign(const TPersistent* Source) override;
 
   TSymbolType SymbolType() const { return FSymbolType; }
@@ -117,7 +117,7 @@ public:
   void SetOffset(int32_t Value) { FOffset = Value; }
   TDistanceType OffsetType() const { return FOffsetType; }
   void SetOffsetType(TDistanceType Value) { FOffsetType = Value; }
-  // 0 shows a single symbol.
+  /// 0 shows a single symbol.
   int32_t RepeatValue() const { return FRepeatValue; }
   void SetRepeatValue(int32_t Value) { FRepeatValue = Value; }
   TDistanceType RepeatType() const { return FRepeatType; }
@@ -149,21 +149,21 @@ protected:
   std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TSymbol>(this); }
 };
 
-// Decodes Google's encoded polyline text and appends its points to Points. Defined
-// for every input: a number cut off by the end of the text ends the decoding, bits
-// beyond 32 of an overlong number are dropped and the running sums wrap around in
-// 32 bits. Coordinates are the sums divided by 100000. Returns the points appended.
+/// Decodes Google's encoded polyline text and appends its points to Points. Defined
+/// for every input: a number cut off by the end of the text ends the decoding, bits
+/// beyond 32 of an overlong number are dropped and the running sums wrap around in
+/// 32 bits. Coordinates are the sums divided by 100000. Returns the points appended.
 size_t DecodePolyline(std::string_view Encoded, std::vector<TPolylinePoint>& Points);
 
 /// A line through the points of its Path, with stroke settings and symbols.
 class TPolyline : public TPersistent {
 public:
-  // A polyline of the map: takes the next value of TPolylineCount as its ItemIndex
-  // and Zindex.
+  /// A polyline of the map: takes the next value of TPolylineCount as its ItemIndex
+  /// and Zindex.
   explicit TPolyline(TPersistent* AOwner);
-  // A polyline that the browser never receives as an overlay (the routes and steps
-  // of the directions model): it takes no value of TPolylineCount, so the numbering
-  // of the map's polylines is not disturbed; ItemIndex and Zindex are 0.
+  /// A polyline that the browser never receives as an overlay (the routes and steps
+  /// of the directions model): it takes no value of TPolylineCount, so the numbering
+  /// of the map's polylines is not disturbed; ItemIndex and Zindex are 0.
   struct TUncounted {};
   TPolyline(TPersistent* AOwner, TUncounted);
   ~TPolyline() override;
@@ -172,8 +172,8 @@ public:
 
   std::string ClassName() const override { return "TPolyline"; }
   TPersistent* GetOwner() const override { return FOwner; }
-  // From another TPolyline: copies Clickable, Editable, Geodesic, Color, Opacity,
-  // Width, Visible, Zindex, ItemIndex and Tag (not the path nor the symbols).
+  /// From another TPolyline: copies Clickable, Editable, Geodesic, Color, Opacity,
+  /// Width, Visible, Zindex, ItemIndex and Tag (not the path nor the symbols).
   void Assign(const TPersistent* Source) override;
 
   bool Clickable() const { return FClickable; }
@@ -182,15 +182,15 @@ public:
   void SetEditable(bool Value) { FEditable = Value; }
   bool Geodesic() const { return FGeodesic; }
   void SetGeodesic(bool Value) { FGeodesic = Value; }
-  // The polyline's own symbols; writing copies the given symbols into them.
+  /// The polyline's own symbols; writing copies the given symbols into them.
   TSymbols* Icons() const { return &FIcons; }
   void SetIcons(const TSymbols* Value);
-  // The polyline's own points; writing copies the given points into them.
+  /// The polyline's own points; writing copies the given points into them.
   TPath* Path() const { return &FPath; }
   void SetPath(const TPath* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
-  // 0 to 255, 255 opaque.
+  /// 0 to 255, 255 opaque.
   int32_t Opacity() const { return FOpacity; }
   void SetOpacity(int32_t Value) { FOpacity = Value; }
   int32_t Width() const { return FWidth; }
@@ -201,17 +201,17 @@ public:
   void SetZindex(int32_t Value) { FZindex = Value; }
   int32_t Tag() const { return FTag; }
   void SetTag(int32_t Value) { FTag = Value; }
-  // The counter value taken at construction; the browser knows the polyline at
-  // position ItemIndex - 1.
+  /// The counter value taken at construction; the browser knows the polyline at
+  /// position ItemIndex - 1.
   int32_t ItemIndex() const { return FItemIndex; }
 
-  // Appends the points of an encoded polyline text to Path (see DecodePolyline).
+  /// Appends the points of an encoded polyline text to Path (see DecodePolyline).
   void DecodeValues(std::string_view s);
 
 private:
   TPersistent* FOwner;
-  // Held in place (the polyline owns exactly one of each); the accessors hand out
-  // writable objects, as owned objects are.
+  /// Held in place (the polyline owns exactly one of each); the accessors hand out
+  /// writable objects, as owned objects are.
   mutable TSymbols FIcons;
   mutable TPath FPath;
   bool FClickable = true;
@@ -226,8 +226,8 @@ private:
   int32_t FItemIndex = 0;
 };
 
-// Copies everything of Source into Dest: the values that Assign copies, the points
-// and the symbols.
+/// Copies everything of Source into Dest: the values that Assign copies, the points
+/// and the symbols.
 void CopyPolyline(TPolyline* Dest, const TPolyline* Source);
 
 /// One polyline of the map control's collection.
@@ -238,7 +238,7 @@ public:
   std::string ClassName() const override { return "TPolylineItem"; }
 
   TPolyline* Polyline() const { return FPolyline.get(); }
-  // Copies Value (settings, points, symbols) into the item's own polyline.
+  /// Copies Value (settings, points, symbols) into the item's own polyline.
   void SetPolyline(const TPolyline* Value) { CopyPolyline(FPolyline.get(), Value); }
 
 private:
@@ -254,16 +254,16 @@ public:
   std::string ClassName() const override { return "TPolylines"; }
 
   TPolylineItem* Add() { return static_cast<TPolylineItem*>(TCollection::Add()); }
-  // Icons may be null (the polyline keeps its empty list); Path may be null (no
-  // points). Both are copied into the new polyline's own objects.
+  /// Icons may be null (the polyline keeps its empty list); Path may be null (no
+  /// points). Both are copied into the new polyline's own objects.
   TPolylineItem* Add(bool Clickable, bool Editable, bool Geodesic, const TSymbols* Icons,
                      const TPath* Path, TColor Color, int32_t Opacity, int32_t Width, bool Visible,
                      int32_t Zindex);
-  // Add with Clickable true, Editable false, Geodesic false, no icons, Color 16711680,
-  // Opacity 100, Width 1, Visible true and Zindex 0.
+  /// Add with Clickable true, Editable false, Geodesic false, no icons, Color 16711680,
+  /// Opacity 100, Width 1, Visible true and Zindex 0.
   TPolylineItem* Add(const TPath* Path);
   TPolylineItem* GetItem(int Index) const { return static_cast<TPolylineItem*>(Items(Index)); }
-  // Assigns through the item's Assign, which refuses every source.
+  /// Assigns through the item's Assign, which refuses every source.
   void SetItem(int Index, const TPolylineItem* Value) { GetItem(Index)->Assign(Value); }
 
   TOrvista* Orvista() const { return FOrvista; }
@@ -272,7 +272,7 @@ protected:
   std::unique_ptr<TCollectionItem> CreateItem() override {
     return std::make_unique<TPolylineItem>(this);
   }
-  // An item that reports a change of itself is created in the browser.
+  /// An item that reports a change of itself is created in the browser.
   void Update(TCollectionItem* Item) override;
 
 private:

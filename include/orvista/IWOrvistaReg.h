@@ -6,10 +6,11 @@
 
 namespace orvista {
 
+/// The palette page on which Register places the components.
 inline constexpr std::string_view kOrvistaPalettePage = "Veyra IW Orvista";
 
-// Registers TOrvista, TOrvistaGeocoding and TOrvistaReverseGeocoding, in this
-// order, each with its own call, on the palette page "Veyra IW Orvista".
+/// Registers TOrvista, TOrvistaGeocoding and TOrvistaReverseGeocoding, in this
+/// order, each with its own call, on the palette page "Veyra IW Orvista".
 void Register();
 
 } // namespace orvista

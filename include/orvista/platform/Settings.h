@@ -16,110 +16,111 @@ namespace orvista::platform {
 /// that sets it. Settings() reads the environment once; a program may pass its own
 /// copy to platform::THttpServer.
 struct TSettings {
-  // Scheme and host of the Maps JavaScript API loader ("" = the page's own host,
-  // which serves the local maps engine; "https://maps.googleapis.com" = Google's).
-  std::string MapsEndpoint; // ORVISTA_MAPS_ENDPOINT
-  std::string MapsApiKey;   // ORVISTA_MAPS_API_KEY; appended to the loader URL only when set
-  // Scheme and host (optional port) of the web services. An endpoint set explicitly
-  // is used as given; the defaults are https, since a key must never travel in clear.
-  std::string DirectionsEndpoint = "https://maps.googleapis.com"; // ORVISTA_DIRECTIONS_ENDPOINT
-  std::string GeocodingEndpoint = "https://maps.googleapis.com";  // ORVISTA_GEOCODING_ENDPOINT
-  long HttpConnectTimeoutMs = 30000;                              // ORVISTA_HTTP_CONNECT_TIMEOUT_MS
-  long HttpTotalTimeoutMs = 300000;                               // ORVISTA_HTTP_TIMEOUT_MS
-  // The largest web-service answer read (0: no limit), and the lowest speed: an
-  // answer that brings fewer than HttpLowSpeedBytes per second for
-  // HttpLowSpeedSeconds seconds is given up (either 0: no such limit).
-  std::size_t HttpMaxAnswerBytes = 32 << 20; // ORVISTA_HTTP_MAX_ANSWER_BYTES
-  long HttpLowSpeedBytes = 1;                // ORVISTA_HTTP_LOW_SPEED_BYTES
-  long HttpLowSpeedSeconds = 30;             // ORVISTA_HTTP_LOW_SPEED_SECONDS
+  /// Scheme and host of the Maps JavaScript API loader ("" = the page's own host,
+  /// which serves the local maps engine; "https://maps.googleapis.com" = Google's).
+  std::string MapsEndpoint; ///< ORVISTA_MAPS_ENDPOINT
+  std::string MapsApiKey;   ///< ORVISTA_MAPS_API_KEY; appended to the loader URL only when set
+  /// Scheme and host (optional port) of the web services. An endpoint set explicitly
+  /// is used as given; the defaults are https, since a key must never travel in clear.
+  std::string DirectionsEndpoint = "https://maps.googleapis.com"; ///< ORVISTA_DIRECTIONS_ENDPOINT
+  std::string GeocodingEndpoint = "https://maps.googleapis.com";  ///< ORVISTA_GEOCODING_ENDPOINT
+  long HttpConnectTimeoutMs = 30000; ///< ORVISTA_HTTP_CONNECT_TIMEOUT_MS
+  long HttpTotalTimeoutMs = 300000;  ///< ORVISTA_HTTP_TIMEOUT_MS
+  /// The largest web-service answer read (0: no limit), and the lowest speed: an
+  /// answer that brings fewer than HttpLowSpeedBytes per second for
+  /// HttpLowSpeedSeconds seconds is given up (either 0: no such limit).
+  std::size_t HttpMaxAnswerBytes = 32 << 20; ///< ORVISTA_HTTP_MAX_ANSWER_BYTES
+  long HttpLowSpeedBytes = 1;                ///< ORVISTA_HTTP_LOW_SPEED_BYTES
+  long HttpLowSpeedSeconds = 30;             ///< ORVISTA_HTTP_LOW_SPEED_SECONDS
 
-  // The web services' key (ORVISTA_SERVICES_API_KEY): appended as "&key=" to the
-  // Google directions and geocoding URLs, sent as a header to the Routes API; never
-  // written into an error text or log line.
+  /// The web services' key (ORVISTA_SERVICES_API_KEY): appended as "&key=" to the
+  /// Google directions and geocoding URLs, sent as a header to the Routes API; never
+  /// written into an error text or log line.
   std::string ServicesApiKey;
-  // Which service answers the directions and geocoding requests. Empty: Google's
-  // Directions (JSON) and Geocoding (XML) web services, exactly as without this
-  // setting; "routes" or "osrm" (ORVISTA_DIRECTIONS_PROVIDER) and "nominatim"
-  // (ORVISTA_GEOCODING_PROVIDER) select the alternatives. Read once, like the rest.
+  /// Which service answers the directions and geocoding requests. Empty: Google's
+  /// Directions (JSON) and Geocoding (XML) web services, exactly as without this
+  /// setting; "routes" or "osrm" (ORVISTA_DIRECTIONS_PROVIDER) and "nominatim"
+  /// (ORVISTA_GEOCODING_PROVIDER) select the alternatives. Read once, like the rest.
   std::string DirectionsProvider;
-  std::string GeocodingProvider;
-  std::string RoutesEndpoint = "https://routes.googleapis.com"; // ORVISTA_ROUTES_ENDPOINT
-  // The User-Agent the alternative providers receive (their usage rules ask for
-  // one naming the application; ORVISTA_SERVICES_USER_AGENT).
+  std::string GeocodingProvider; ///< ORVISTA_GEOCODING_PROVIDER: "" or "nominatim"
+  std::string RoutesEndpoint = "https://routes.googleapis.com"; ///< ORVISTA_ROUTES_ENDPOINT
+  /// The User-Agent the alternative providers receive (their usage rules ask for
+  /// one naming the application; ORVISTA_SERVICES_USER_AGENT).
   std::string ServicesUserAgent = "Orvista/1.1 (server-side map components)";
-  // Most requests per second sent to the alternative directions and geocoding
-  // services (ORVISTA_DIRECTIONS_RATE, ORVISTA_GEOCODING_RATE); a negative value
-  // means the provider's own rule (1 per second for Nominatim, none otherwise),
-  // 0 means no limit.
+  /// Most requests per second sent to the alternative directions and geocoding
+  /// services (ORVISTA_DIRECTIONS_RATE, ORVISTA_GEOCODING_RATE); a negative value
+  /// means the provider's own rule (1 per second for Nominatim, none otherwise),
+  /// 0 means no limit.
   double DirectionsRequestsPerSecond = -1;
-  double GeocodingRequestsPerSecond = -1;
+  double GeocodingRequestsPerSecond =
+      -1; ///< ORVISTA_GEOCODING_RATE, as DirectionsRequestsPerSecond
 
-  std::string HostAddress = "127.0.0.1"; // ORVISTA_HOST_ADDRESS
-  // The path the application is mounted under behind a proxy ("" = the root; given
-  // as "/maps-app", the page is at /maps-app/): every URL the host serves and
-  // writes lives under it (page, callback, submit, static files, the maps loader,
-  // the session cookie's Path). Segments of letters, digits and "-._~" only.
-  // The pages read it from Settings(), the server from the settings it was given:
-  // a program that passes its own settings to THttpServer should SetSettings them too.
-  std::string BasePath; // ORVISTA_BASE_PATH
-  // HTTPS served by the host itself: both files set (PEM; the certificate file may
-  // hold the chain) turn it on, and cookies then carry Secure. Behind a proxy that
-  // ends TLS, the trusted proxy's "X-Forwarded-Proto: https" has the same effect on cookies.
-  std::string TlsCertificateFile; // ORVISTA_TLS_CERT_FILE
-  std::string TlsKeyFile;         // ORVISTA_TLS_KEY_FILE
-  uint16_t HostPort = 8080;       // ORVISTA_HOST_PORT
-  unsigned HostThreads = 0;       // ORVISTA_HOST_THREADS: network loops; 0 = one per 4 cores
-  // Threads that run session work (renders, callbacks, handlers and the web-service
-  // requests they make); 0 = twice the cores, at least 8.
-  unsigned WorkerThreads = 0;         // ORVISTA_WORKER_THREADS
-  std::size_t MaxSessions = 10000;    // ORVISTA_MAX_SESSIONS
-  unsigned SessionIdleSeconds = 1800; // ORVISTA_SESSION_IDLE_SECONDS
-  std::size_t MaxPagesPerSession = 8; // ORVISTA_MAX_PAGES_PER_SESSION (browser tabs)
-  // New sessions one client address may open per minute; 0 = no limit.
-  unsigned NewSessionsPerMinute = 600; // ORVISTA_NEW_SESSIONS_PER_MINUTE
-  // The address of a reverse proxy whose X-Forwarded-For names the client; "" = none.
-  std::string TrustedProxy; // ORVISTA_TRUSTED_PROXY
-  // Open connections at most; 0 = derived from the process's descriptor limit.
-  std::size_t MaxConnections = 0; // ORVISTA_MAX_CONNECTIONS
-  // How long a stop waits for the requests in flight before ending them.
-  unsigned ShutdownGraceMs = 10000;      // ORVISTA_SHUTDOWN_GRACE_MS
-  std::size_t MaxBodyBytes = 1 << 20;    // ORVISTA_MAX_BODY_BYTES
-  std::size_t MaxHeaderBytes = 16 << 10; // ORVISTA_MAX_HEADER_BYTES
+  std::string HostAddress = "127.0.0.1"; ///< ORVISTA_HOST_ADDRESS
+  /// The path the application is mounted under behind a proxy ("" = the root; given
+  /// as "/maps-app", the page is at /maps-app/): every URL the host serves and
+  /// writes lives under it (page, callback, submit, static files, the maps loader,
+  /// the session cookie's Path). Segments of letters, digits and "-._~" only.
+  /// The pages read it from Settings(), the server from the settings it was given:
+  /// a program that passes its own settings to THttpServer should SetSettings them too.
+  std::string BasePath; ///< ORVISTA_BASE_PATH
+  /// HTTPS served by the host itself: both files set (PEM; the certificate file may
+  /// hold the chain) turn it on, and cookies then carry Secure. Behind a proxy that
+  /// ends TLS, the trusted proxy's "X-Forwarded-Proto: https" has the same effect on cookies.
+  std::string TlsCertificateFile; ///< ORVISTA_TLS_CERT_FILE
+  std::string TlsKeyFile;         ///< ORVISTA_TLS_KEY_FILE
+  uint16_t HostPort = 8080;       ///< ORVISTA_HOST_PORT
+  unsigned HostThreads = 0;       ///< ORVISTA_HOST_THREADS: network loops; 0 = one per 4 cores
+  /// Threads that run session work (renders, callbacks, handlers and the web-service
+  /// requests they make); 0 = twice the cores, at least 8.
+  unsigned WorkerThreads = 0;         ///< ORVISTA_WORKER_THREADS
+  std::size_t MaxSessions = 10000;    ///< ORVISTA_MAX_SESSIONS
+  unsigned SessionIdleSeconds = 1800; ///< ORVISTA_SESSION_IDLE_SECONDS
+  std::size_t MaxPagesPerSession = 8; ///< ORVISTA_MAX_PAGES_PER_SESSION (browser tabs)
+  /// New sessions one client address may open per minute; 0 = no limit.
+  unsigned NewSessionsPerMinute = 600; ///< ORVISTA_NEW_SESSIONS_PER_MINUTE
+  /// The address of a reverse proxy whose X-Forwarded-For names the client; "" = none.
+  std::string TrustedProxy; ///< ORVISTA_TRUSTED_PROXY
+  /// Open connections at most; 0 = derived from the process's descriptor limit.
+  std::size_t MaxConnections = 0; ///< ORVISTA_MAX_CONNECTIONS
+  /// How long a stop waits for the requests in flight before ending them.
+  unsigned ShutdownGraceMs = 10000;      ///< ORVISTA_SHUTDOWN_GRACE_MS
+  std::size_t MaxBodyBytes = 1 << 20;    ///< ORVISTA_MAX_BODY_BYTES
+  std::size_t MaxHeaderBytes = 16 << 10; ///< ORVISTA_MAX_HEADER_BYTES
 
-  // Pages are sent with a Content-Security-Policy that lets only the scripts carrying
-  // the page's fresh nonce run (ORVISTA_CSP; "off" sends none and writes no nonce).
-  // ContentSecurityPolicyExtra (ORVISTA_CSP_EXTRA) adds directives in the header's
-  // syntax, e.g. "img-src 'self' data: https://tiles.example.org": sources for
-  // script-src and base-uri join ours, other directives are added; text that would
-  // weaken the script rules is refused as a whole (and said so on standard error).
+  /// Pages are sent with a Content-Security-Policy that lets only the scripts carrying
+  /// the page's fresh nonce run (ORVISTA_CSP; "off" sends none and writes no nonce).
+  /// ContentSecurityPolicyExtra (ORVISTA_CSP_EXTRA) adds directives in the header's
+  /// syntax, e.g. "img-src 'self' data: https://tiles.example.org": sources for
+  /// script-src and base-uri join ours, other directives are added; text that would
+  /// weaken the script rules is refused as a whole (and said so on standard error).
   bool ContentSecurityPolicy = true;
-  std::string ContentSecurityPolicyExtra;
+  std::string ContentSecurityPolicyExtra; ///< ORVISTA_CSP_EXTRA
 
-  // ORVISTA_WEB_DIR; "" serves the web files compiled into the library, a folder
-  // serves that folder's files instead (while working on them).
+  /// ORVISTA_WEB_DIR; "" serves the web files compiled into the library, a folder
+  /// serves that folder's files instead (while working on them).
   std::string WebDir;
-  std::string LeafletDir = "/usr/share/javascript/leaflet"; // ORVISTA_LEAFLET_DIR
-  // The folder of @googlemaps/markerclusterer's built files, served at /markerclusterer/
-  // for marker clustering on Google's Maps JavaScript API (Leaflet.markercluster, for
-  // the local engine, is in the Leaflet folder).
-  std::string MarkerClustererDir; // ORVISTA_MARKERCLUSTERER_DIR; empty: not served
-  // Tiles of the local maps engine: an {z}/{x}/{y} template (optionally {s}) for the
-  // road map (ORVISTA_TILE_URL; "" = no tiles), optional templates for the other map
-  // types (ORVISTA_TILE_URL_SATELLITE, _HYBRID, _TERRAIN; "" = the road map's) and
-  // the attribution shown with them (ORVISTA_TILE_ATTRIBUTION, HTML). They reach the
-  // page through the loader URL, only when set.
+  std::string LeafletDir = "/usr/share/javascript/leaflet"; ///< ORVISTA_LEAFLET_DIR
+  /// The folder of \@googlemaps/markerclusterer's built files, served at /markerclusterer/
+  /// for marker clustering on Google's Maps JavaScript API (Leaflet.markercluster, for
+  /// the local engine, is in the Leaflet folder).
+  std::string MarkerClustererDir; ///< ORVISTA_MARKERCLUSTERER_DIR; empty: not served
+  /// Tiles of the local maps engine: an {z}/{x}/{y} template (optionally {s}) for the
+  /// road map (ORVISTA_TILE_URL; "" = no tiles), optional templates for the other map
+  /// types (ORVISTA_TILE_URL_SATELLITE, _HYBRID, _TERRAIN; "" = the road map's) and
+  /// the attribution shown with them (ORVISTA_TILE_ATTRIBUTION, HTML). They reach the
+  /// page through the loader URL, only when set.
   std::string TileUrl;
-  std::string TileUrlSatellite;
-  std::string TileUrlHybrid;
-  std::string TileUrlTerrain;
-  std::string TileAttribution;
+  std::string TileUrlSatellite; ///< ORVISTA_TILE_URL_SATELLITE
+  std::string TileUrlHybrid;    ///< ORVISTA_TILE_URL_HYBRID
+  std::string TileUrlTerrain;   ///< ORVISTA_TILE_URL_TERRAIN
+  std::string TileAttribution;  ///< ORVISTA_TILE_ATTRIBUTION (HTML)
 };
 
-// Whether ABasePath is a valid BasePath: empty, or "/" followed by segments of
-// [A-Za-z0-9-._~] (not "." or "..") separated by single slashes, optionally ending in "/".
+/// Whether ABasePath is a valid BasePath: empty, or "/" followed by segments of
+/// [A-Za-z0-9-._~] (not "." or "..") separated by single slashes, optionally ending in "/".
 bool IsValidBasePath(std::string_view ABasePath);
-// The settings' BasePath as written into URLs: "" or "/a/b", without a trailing
-// slash ("" when the setting is not valid; the server refuses to start with one).
+/// The settings' BasePath as written into URLs: "" or "/a/b", without a trailing
+/// slash ("" when the setting is not valid; the server refuses to start with one).
 std::string_view BasePathOf(const TSettings& ASettings);
 
 /// The settings in force. The environment is read on the first call (see
