@@ -398,7 +398,7 @@ public:
   // ClusterGridSize pixels of each other into one badge showing their count, up to
   // zoom ClusterMaxZoom; a click on a badge zooms to its markers, and a marker shown
   // on its own keeps all its events. The local maps engine uses Leaflet.markercluster,
-  // Google's Maps JavaScript API @googlemaps/markerclusterer (served by the host).
+  // Google's Maps JavaScript API \@googlemaps/markerclusterer (served by the host).
   // They take effect at the next full render.
   bool MarkerClustering() const { return FMarkerClustering; }
   void SetMarkerClustering(bool Value) { FMarkerClustering = Value; }
