@@ -19,8 +19,11 @@ using platform::TIWControl;
 /// Script names under google.maps.ControlPosition, ZoomControlStyle,
 /// MapTypeControlStyle and NavigationControlStyle; empty outside their tables.
 std::string_view ControlPositionScriptName(TControlPosition Value);
+/// The script name of a zoom control style ("SMALL").
 std::string_view ZoomStyleScriptName(TZoomStyle Value);
+/// The script name of a map type control style ("DROPDOWN_MENU").
 std::string_view MapTypeStyleScriptName(TMapTypeStyle Value);
+/// The script name of a navigation control style ("ZOOM_PAN").
 std::string_view ControlsTypeScriptName(TControlsType Value);
 
 /// Text with every occurrence of Placeholder, in any letter case, replaced by the
@@ -35,17 +38,29 @@ std::string ReplaceTextControlPosition(std::string_view Text, std::string_view P
 // fails with EAssignError. Writing a settings object property of
 // TControlsOptions assigns the given object to the owned one.
 
+/// The pan control: the arrows that move the map.
 class TPanControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TPanControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TPanControl"; }
 
+  /// Where the control sits (cpTopLeft by default).
   TControlPosition Position() const { return FPosition; }
+  /// Sets the position. Any time; during a callback it sends the map's setOptions with the
+  /// control's position (a position outside the table sends nothing); EInvalidCast when the
+  /// settings do not belong to a TOrvista.
   void SetPosition(TControlPosition Value);
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -54,19 +69,35 @@ private:
   TIWControl* FOrvista;
 };
 
+/// The zoom control: the buttons (or slider) that zoom the map.
 class TZoomControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TZoomControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TZoomControl"; }
 
+  /// Where the control sits (cpTopLeft by default).
   TControlPosition Position() const { return FPosition; }
+  /// Sets the position. Any time; during a callback it sends the map's setOptions with the
+  /// control's position (a position outside the table sends nothing); EInvalidCast when the
+  /// settings do not belong to a TOrvista.
   void SetPosition(TControlPosition Value);
+  /// Its size (zsDefault: the API chooses).
   TZoomStyle Style() const { return FStyle; }
+  /// Sets the style. Any time; during a callback it sends the map's setOptions with it (a
+  /// style outside the table sends nothing); EInvalidCast when the settings do not belong
+  /// to a TOrvista.
   void SetStyle(TZoomStyle Value);
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -76,19 +107,35 @@ private:
   TZoomStyle FStyle = zsDefault;
 };
 
+/// The map type control: the choice between road map, satellite, hybrid and terrain.
 class TMapTypeControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TMapTypeControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TMapTypeControl"; }
 
+  /// Where the control sits (cpTopRight by default).
   TControlPosition Position() const { return FPosition; }
+  /// Sets the position. Any time; during a callback it sends the map's setOptions with the
+  /// control's position (a position outside the table sends nothing); EInvalidCast when the
+  /// settings do not belong to a TOrvista.
   void SetPosition(TControlPosition Value);
+  /// How it offers the types (mtsDefault: the API chooses).
   TMapTypeStyle Style() const { return FStyle; }
+  /// Sets the style. Any time; during a callback it sends the map's setOptions with it (a
+  /// style outside the table sends nothing); EInvalidCast when the settings do not belong
+  /// to a TOrvista.
   void SetStyle(TMapTypeStyle Value);
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -98,17 +145,29 @@ private:
   TControlPosition FPosition = cpTopRight;
 };
 
+/// The scale bar.
 class TScaleControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TScaleControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TScaleControl"; }
 
+  /// Where the control sits (cpBottomLeft by default).
   TControlPosition Position() const { return FPosition; }
+  /// Sets the position. Any time; during a callback it sends the map's setOptions with the
+  /// control's position (a position outside the table sends nothing); EInvalidCast when the
+  /// settings do not belong to a TOrvista.
   void SetPosition(TControlPosition Value);
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -117,17 +176,30 @@ private:
   TControlPosition FPosition = cpBottomLeft;
 };
 
+/// The street view figure, dragged onto a street to open its panorama (the local maps
+/// engine has no panoramas).
 class TStreetViewControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TStreetViewControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TStreetViewControl"; }
 
+  /// Where the control sits (cpTopLeft by default).
   TControlPosition Position() const { return FPosition; }
+  /// Sets the position. Any time; during a callback it sends the map's setOptions with the
+  /// control's position (a position outside the table sends nothing); EInvalidCast when the
+  /// settings do not belong to a TOrvista.
   void SetPosition(TControlPosition Value);
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -139,15 +211,25 @@ private:
 /// The small overview map has no position, only whether it is shown and open.
 class TOverviewMapControl : public TPersistent {
 public:
+  /// The settings of the map control AOrvista (a TOrvista; the setters check it).
   explicit TOverviewMapControl(TIWControl* AOrvista) : FOrvista(AOrvista) {}
   std::string ClassName() const override { return "TOverviewMapControl"; }
 
+  /// Whether the control is shown (by default it is).
   bool Visible() const { return FVisible; }
+  /// Shows or hides the control. Any time; during a callback it sends the map's setOptions
+  /// for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetVisible(bool Value);
+  /// Whether the overview map is shown open (by default it is collapsed).
   bool Open() const { return FOpen; }
+  /// Opens or collapses the overview map. Any time; during a callback it sends the map's
+  /// setOptions for it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetOpen(bool Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
+  /// From an object of the same class: copies its values (this object keeps its own
+  /// control) and sends nothing; from null or another class: EAssignError.
   void Assign(const TPersistent* Source) override;
 
 private:
@@ -169,22 +251,38 @@ public:
   TControlsOptions& operator=(const TControlsOptions&) = delete;
   std::string ClassName() const override { return "TControlsOptions"; }
 
+  /// The style of the navigation control (ctDefault: the API chooses).
   TControlsType ControlsType() const { return FControlsType; }
+  /// Sets the navigation style. Any time; during a callback it sends the map's setOptions
+  /// with it; EInvalidCast when the settings do not belong to a TOrvista.
   void SetControlsType(TControlsType Value);
 
+  /// The pan control's settings, owned; edit them in place.
   TPanControl* PanControl() const { return FPanControl.get(); }
+  /// Assigns Value to the owned settings (see TPanControl::Assign).
   void SetPanControl(const TPanControl* Value);
+  /// The zoom control's settings, owned.
   TZoomControl* ZoomControl() const { return FZoomControl.get(); }
+  /// Assigns Value to the owned settings.
   void SetZoomControl(const TZoomControl* Value);
+  /// The map type control's settings, owned.
   TMapTypeControl* MapTypeControl() const { return FMapTypeControl.get(); }
+  /// Assigns Value to the owned settings.
   void SetMapTypeControl(const TMapTypeControl* Value);
+  /// The scale bar's settings, owned.
   TScaleControl* ScaleControl() const { return FScaleControl.get(); }
+  /// Assigns Value to the owned settings.
   void SetScaleControl(const TScaleControl* Value);
+  /// The street view figure's settings, owned.
   TStreetViewControl* StreetViewControl() const { return FStreetViewControl.get(); }
+  /// Assigns Value to the owned settings.
   void SetStreetViewControl(const TStreetViewControl* Value);
+  /// The overview map's settings, owned.
   TOverviewMapControl* OverviewMapControl() const { return FOverviewMapControl.get(); }
+  /// Assigns Value to the owned settings.
   void SetOverviewMapControl(const TOverviewMapControl* Value);
 
+  /// The map control the settings belong to.
   TIWControl* Orvista() const { return FOrvista; }
   /// Copies every setting of Source, the six settings objects included.
   void Assign(const TPersistent* Source) override;

@@ -21,7 +21,9 @@ class TPolyline;
 /// One point as plain values, in degrees: a decoded point, or one kept by a path
 /// before its TPathItem exists.
 struct TPolylinePoint {
+  /// Degrees, north positive.
   double Latitude;
+  /// Degrees, east positive.
   double Longitude;
 };
 
@@ -42,18 +44,24 @@ template <typename T> struct TUninitializedAllocator : std::allocator<T> {
 /// One point of a path, in degrees.
 class TPathItem : public TCollectionItem {
 public:
+  /// A point at 0, 0 for Collection (points are made by TPath::Add).
   explicit TPathItem(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string ClassName() const override { return "TPathItem"; }
   /// Points are the most numerous objects of the model (thousands per directions
   /// answer); they are stored in per-thread pools of fixed-size blocks.
   static void* operator new(std::size_t Size);
+  /// Gives the block back to the pool of the thread that frees it.
   static void operator delete(void* Block, std::size_t Size) noexcept;
   /// Copies the point of another TPathItem; any other source is ignored.
   void Assign(const TPersistent* Source) override;
 
+  /// The latitude in degrees.
   double Latitude() const { return FLatitude; }
+  /// Sets the latitude in degrees; only stores.
   void SetLatitude(double Value) { FLatitude = Value; }
+  /// The longitude in degrees.
   double Longitude() const { return FLongitude; }
+  /// Sets the longitude in degrees; only stores.
   void SetLongitude(double Value) { FLongitude = Value; }
 
 private:
@@ -65,11 +73,15 @@ private:
 class TPath : public TOwnedCollection {
 public:
   TPath() : TOwnedCollection(nullptr) {}
+  /// An empty path owned by AOwner (the polyline or polygon it belongs to).
   explicit TPath(TPersistent* AOwner) : TOwnedCollection(AOwner) {}
   std::string ClassName() const override { return "TPath"; }
 
+  /// A point at 0, 0 at the end.
   TPathItem* Add() { return static_cast<TPathItem*>(TCollection::Add()); }
+  /// A point at Latitude, Longitude (degrees) at the end.
   TPathItem* Add(double Latitude, double Longitude);
+  /// The point at Index (0 to Count() - 1; outside that EListError).
   TPathItem* GetItem(int Index) const { return static_cast<TPathItem*>(Items(Index)); }
   /// Copies Value's point into the item at Index.
   void SetItem(int Index, const TPathItem* Value) { GetItem(Index)->Assign(Value); }
@@ -83,6 +95,7 @@ public:
   /// ReservePoints gives room for MaxCount points at the end; the caller writes the
   /// first N of them and hands them over with CommitPoints(N).
   TPolylinePoint* ReservePoints(size_t MaxCount);
+  /// Hands over the first Count points written since ReservePoints.
   void CommitPoints(size_t Count);
   /// The point at Index (0 to Count() - 1), read without making its item.
   TPolylinePoint Point(int Index) const;
@@ -106,23 +119,36 @@ private:
 /// far apart the next ones are, in pixels or percent of the line's length.
 class TSymbol : public TCollectionItem {
 public:
+  /// A circle at the start of the line, shown once, for Collection.
   explicit TSymbol(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string ClassName() const override { return "TSymbol"; }
   /// Copies the six settings of another TSymbol; any other source is ignored.
   void Assign(const TPersistent* Source) override;
 
+  /// The symbol's shape. The settings of a symbol only store: they apply when its polyline
+  /// is created in the browser.
   TSymbolType SymbolType() const { return FSymbolType; }
+  /// Sets the shape.
   void SetSymbolType(TSymbolType Value) { FSymbolType = Value; }
+  /// Where the first symbol sits, from the line's start, in OffsetType units.
   int32_t Offset() const { return FOffset; }
+  /// Sets where the first symbol sits.
   void SetOffset(int32_t Value) { FOffset = Value; }
+  /// Whether Offset is in pixels or percent of the line's length.
   TDistanceType OffsetType() const { return FOffsetType; }
+  /// Sets the unit of Offset.
   void SetOffsetType(TDistanceType Value) { FOffsetType = Value; }
   /// 0 shows a single symbol.
   int32_t RepeatValue() const { return FRepeatValue; }
+  /// Sets the distance between symbols (0: a single one).
   void SetRepeatValue(int32_t Value) { FRepeatValue = Value; }
+  /// Whether RepeatValue is in pixels or percent of the line's length.
   TDistanceType RepeatType() const { return FRepeatType; }
+  /// Sets the unit of RepeatValue.
   void SetRepeatType(TDistanceType Value) { FRepeatType = Value; }
+  /// Whether every symbol keeps the same angle instead of turning with the line.
   bool FixedRotation() const { return FFixedRotation; }
+  /// Sets whether the symbols keep the same angle.
   void SetFixedRotation(bool Value) { FFixedRotation = Value; }
 
 private:
@@ -138,11 +164,15 @@ private:
 class TSymbols : public TOwnedCollection {
 public:
   TSymbols() : TOwnedCollection(nullptr) {}
+  /// The symbols of APolyline.
   explicit TSymbols(TPolyline* APolyline);
   std::string ClassName() const override { return "TSymbols"; }
 
+  /// A symbol with the construction values at the end.
   TSymbol* Add() { return static_cast<TSymbol*>(TCollection::Add()); }
+  /// The symbol at Index (0 to Count() - 1; outside that EListError).
   TSymbol* GetItem(int Index) const { return static_cast<TSymbol*>(Items(Index)); }
+  /// Copies the settings of Value into the symbol at Index.
   void SetItem(int Index, const TSymbol* Value) { GetItem(Index)->Assign(Value); }
 
 protected:
@@ -165,6 +195,7 @@ public:
   /// of the directions model): it takes no value of TPolylineCount, so the numbering
   /// of the map's polylines is not disturbed; ItemIndex and Zindex are 0.
   struct TUncounted {};
+  /// The uncounted polyline of AOwner.
   TPolyline(TPersistent* AOwner, TUncounted);
   ~TPolyline() override;
   TPolyline(const TPolyline&) = delete;
@@ -176,30 +207,51 @@ public:
   /// Width, Visible, Zindex, ItemIndex and Tag (not the path nor the symbols).
   void Assign(const TPersistent* Source) override;
 
+  /// Whether the line takes clicks (and raises the polyline click events). Setters of a
+  /// polyline only store: the browser draws it from these values when it is created (the
+  /// full TPolylines::Add, or the control's CreateMapPolyline).
   bool Clickable() const { return FClickable; }
+  /// Sets whether the line takes clicks.
   void SetClickable(bool Value) { FClickable = Value; }
+  /// Whether the user can move the line's points in the browser.
   bool Editable() const { return FEditable; }
+  /// Sets whether the user can edit the line.
   void SetEditable(bool Value) { FEditable = Value; }
+  /// Whether segments follow great circles.
   bool Geodesic() const { return FGeodesic; }
+  /// Sets whether segments follow great circles.
   void SetGeodesic(bool Value) { FGeodesic = Value; }
   /// The polyline's own symbols; writing copies the given symbols into them.
   TSymbols* Icons() const { return &FIcons; }
+  /// Copies the symbols of Value (null: nothing) into the line's own.
   void SetIcons(const TSymbols* Value);
   /// The polyline's own points; writing copies the given points into them.
   TPath* Path() const { return &FPath; }
+  /// Copies the points of Value (null: nothing) into the line's own path.
   void SetPath(const TPath* Value);
+  /// The stroke colour.
   TColor Color() const { return FColor; }
+  /// Sets the stroke colour.
   void SetColor(TColor Value) { FColor = Value; }
   /// 0 to 255, 255 opaque.
   int32_t Opacity() const { return FOpacity; }
+  /// Sets the stroke opacity, 0 to 255.
   void SetOpacity(int32_t Value) { FOpacity = Value; }
+  /// The stroke width in pixels.
   int32_t Width() const { return FWidth; }
+  /// Sets the stroke width in pixels.
   void SetWidth(int32_t Value) { FWidth = Value; }
+  /// Whether the line is shown.
   bool Visible() const { return FVisible; }
+  /// Sets whether the line is shown.
   void SetVisible(bool Value) { FVisible = Value; }
+  /// The stacking order among lines: higher is drawn above.
   int32_t Zindex() const { return FZindex; }
+  /// Sets the stacking order.
   void SetZindex(int32_t Value) { FZindex = Value; }
+  /// Free for the application.
   int32_t Tag() const { return FTag; }
+  /// Sets the application's value.
   void SetTag(int32_t Value) { FTag = Value; }
   /// The counter value taken at construction; the browser knows the polyline at
   /// position ItemIndex - 1.
@@ -233,10 +285,13 @@ void CopyPolyline(TPolyline* Dest, const TPolyline* Source);
 /// One polyline of the map control's collection.
 class TPolylineItem : public TCollectionItem {
 public:
+  /// An item at the end of Collection, holding a new polyline (which takes the next
+  /// polyline number).
   explicit TPolylineItem(TCollection* Collection);
   ~TPolylineItem() override;
   std::string ClassName() const override { return "TPolylineItem"; }
 
+  /// The item's own polyline.
   TPolyline* Polyline() const { return FPolyline.get(); }
   /// Copies Value (settings, points, symbols) into the item's own polyline.
   void SetPolyline(const TPolyline* Value) { CopyPolyline(FPolyline.get(), Value); }
@@ -250,9 +305,11 @@ private:
 /// browser at once (the control's CreateMapPolyline); nothing else is sent.
 class TPolylines : public TOwnedCollection {
 public:
+  /// The polylines of the map control AOrvista (which owns the collection).
   explicit TPolylines(TOrvista* AOrvista);
   std::string ClassName() const override { return "TPolylines"; }
 
+  /// A polyline with the construction values; nothing is sent.
   TPolylineItem* Add() { return static_cast<TPolylineItem*>(TCollection::Add()); }
   /// Icons may be null (the polyline keeps its empty list); Path may be null (no
   /// points). Both are copied into the new polyline's own objects.
@@ -262,10 +319,12 @@ public:
   /// Add with Clickable true, Editable false, Geodesic false, no icons, Color 16711680,
   /// Opacity 100, Width 1, Visible true and Zindex 0.
   TPolylineItem* Add(const TPath* Path);
+  /// The item at Index (0 to Count() - 1; outside that EListError).
   TPolylineItem* GetItem(int Index) const { return static_cast<TPolylineItem*>(Items(Index)); }
   /// Assigns through the item's Assign, which refuses every source.
   void SetItem(int Index, const TPolylineItem* Value) { GetItem(Index)->Assign(Value); }
 
+  /// The map control the polylines belong to.
   TOrvista* Orvista() const { return FOrvista; }
 
 protected:
