@@ -17,6 +17,7 @@
 #include "orvista/IWOrvistaPolylines.h"
 #include "orvista/IWOrvistaReverseGeocoding.h"
 #include "orvista/platform/IWHTMLTag.h"
+#include "orvista/platform/Settings.h"
 
 namespace demo {
 
@@ -181,6 +182,48 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   // Created first so that it goes last: the map's handlers use it.
   auto* State = new TDemoState(F);
 
+  // The command bar above the map, created before it so that Tab reaches it first.
+  int X = 10;
+  auto Next = [&X](int Width) {
+    int Left = X;
+    X += Width + 6;
+    return Left;
+  };
+  AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100,
+            [State] { State->Map->MapPanTo(48.85904, 2.294297); });
+  AddButton(F, "BTNZOOMTO", "Zoom to France", Next(130), 10, 130, [State] {
+    TBounds France;
+    France.NorthEast()->SetLatitude(51.1);
+    France.NorthEast()->SetLongitude(8.2);
+    France.SouthWest()->SetLatitude(42.3);
+    France.SouthWest()->SetLongitude(-4.8);
+    State->Map->MapZoomTo(&France);
+  });
+  AddButton(F, "BTNBOUNDS", "Get bounds", Next(100), 10, 100,
+            [State] { State->Map->GetMapBounds(); });
+  AddButton(F, "BTNTYPE", "Map type", Next(80), 10, 80, [State] {
+    State->MapTypeIndex = (State->MapTypeIndex + 1) % 4;
+    State->Map->MapOptions()->SetMapType(static_cast<TMapType>(State->MapTypeIndex));
+    State->Log->Add(std::string("Map type is now ") +
+                    std::string(MapTypeScriptName(State->Map->MapOptions()->MapType())));
+  });
+  AddButton(F, "BTNTRAFFIC", "Traffic", Next(70), 10, 70, [State] {
+    TMapOptions* O = State->Map->MapOptions();
+    O->SetShowTraffic(!O->ShowTraffic());
+  });
+  AddButton(F, "BTNBIKE", "Bicycling", Next(80), 10, 80, [State] {
+    TMapOptions* O = State->Map->MapOptions();
+    O->SetShowBicycling(!O->ShowBicycling());
+  });
+  // The local maps engine has no panoramas (it can only answer "no street view
+  // here"), so street view is offered only on Google's Maps JavaScript API.
+  if (!platform::Settings()->MapsEndpoint.empty()) {
+    AddButton(F, "BTNSTREET", "Street view", Next(90), 10, 90,
+              [State] { State->Map->SwitchToStreetView(); });
+    AddButton(F, "BTNMAP", "Back to map", Next(100), 10, 100,
+              [State] { State->Map->SwitchToMap(); });
+  }
+
   auto* Map = new TOrvista(F);
   Map->SetName("MAP1");
   Map->SetLeft(10);
@@ -258,43 +301,6 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
     State->Map->OpenMarkerInfoWindowHtml(Id, "<b>" + HtmlText(Title) + "</b><br>" + Position +
                                                  "<br><i>marker " + std::to_string(Id) + "</i>");
   };
-
-  // The command bar above the map.
-  int X = 10;
-  auto Next = [&X](int Width) {
-    int Left = X;
-    X += Width + 6;
-    return Left;
-  };
-  AddButton(F, "BTNPAN", "Pan to Paris", Next(100), 10, 100,
-            [State] { State->Map->MapPanTo(48.85904, 2.294297); });
-  AddButton(F, "BTNZOOMTO", "Zoom to France", Next(130), 10, 130, [State] {
-    TBounds France;
-    France.NorthEast()->SetLatitude(51.1);
-    France.NorthEast()->SetLongitude(8.2);
-    France.SouthWest()->SetLatitude(42.3);
-    France.SouthWest()->SetLongitude(-4.8);
-    State->Map->MapZoomTo(&France);
-  });
-  AddButton(F, "BTNBOUNDS", "Get bounds", Next(100), 10, 100,
-            [State] { State->Map->GetMapBounds(); });
-  AddButton(F, "BTNTYPE", "Map type", Next(80), 10, 80, [State] {
-    State->MapTypeIndex = (State->MapTypeIndex + 1) % 4;
-    State->Map->MapOptions()->SetMapType(static_cast<TMapType>(State->MapTypeIndex));
-    State->Log->Add(std::string("Map type is now ") +
-                    std::string(MapTypeScriptName(State->Map->MapOptions()->MapType())));
-  });
-  AddButton(F, "BTNTRAFFIC", "Traffic", Next(70), 10, 70, [State] {
-    TMapOptions* O = State->Map->MapOptions();
-    O->SetShowTraffic(!O->ShowTraffic());
-  });
-  AddButton(F, "BTNBIKE", "Bicycling", Next(80), 10, 80, [State] {
-    TMapOptions* O = State->Map->MapOptions();
-    O->SetShowBicycling(!O->ShowBicycling());
-  });
-  AddButton(F, "BTNSTREET", "Street view", Next(90), 10, 90,
-            [State] { State->Map->SwitchToStreetView(); });
-  AddButton(F, "BTNMAP", "Back to map", Next(100), 10, 100, [State] { State->Map->SwitchToMap(); });
 
   // The marker bar below the map.
   const int Bottom = kTop + kMapHeight + 10;

@@ -114,3 +114,47 @@ test('without a tile server the offline basemap shows with its attribution alone
     await host.stop();
   }
 });
+
+// Whether two client rectangles share any pixel.
+function overlaps(a, b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+test('the demo: layer badge beside the attribution, pan arrows as a cross, the command bar first in tab order', async () => {
+  const base = `http://127.0.0.1:${tileServer.address().port}`;
+  const host = await demo({ ORVISTA_TILE_URL: `${base}/road/{z}/{x}/{y}.png`, ORVISTA_TILE_ATTRIBUTION: ATTRIBUTION });
+  try {
+    const page = await openDemo(host);
+    // From the page's start, Tab walks the command bar before anything in the map;
+    // the local engine has no panoramas, so no street view is offered.
+    const reached = [];
+    for (let i = 0; i < 7; ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.closest('[id]')?.id));
+    }
+    assert.deepEqual(reached, ['BTNPAN_BUTTON', 'BTNZOOMTO_BUTTON', 'BTNBOUNDS_BUTTON', 'BTNTYPE_BUTTON',
+      'BTNTRAFFIC_BUTTON', 'BTNBIKE_BUTTON', 'MAP1map']);
+    assert.equal(await page.locator('#BTNSTREET').count(), 0);
+    await page.locator('#BTNTRAFFIC button').click();
+    await page.locator('#BTNBIKE button').click();
+    await page.waitForFunction(() => document.querySelector('#MAP1map .orvista-layers')?.textContent === 'Traffic · Bicycling');
+    const boxes = await page.evaluate(() => {
+      const rect = (el) => el.getBoundingClientRect().toJSON();
+      const arrows = {};
+      for (const b of document.querySelectorAll('#MAP1map .orvista-pan-control button')) arrows[b.title] = rect(b);
+      return { badge: rect(document.querySelector('#MAP1map .orvista-layers')),
+        attribution: rect(document.querySelector('#MAP1map .leaflet-control-attribution')), arrows };
+    });
+    assert.ok(!overlaps(boxes.badge, boxes.attribution), JSON.stringify(boxes));
+    const { 'Pan up': up, 'Pan left': left, 'Pan right': right, 'Pan down': down } = boxes.arrows;
+    assert.equal(up.left, down.left);          // up and down in the middle column
+    assert.equal(left.top, right.top);         // left and right in the middle row
+    assert.ok(left.right <= up.left && up.right <= right.left, JSON.stringify(boxes.arrows));
+    assert.ok(up.bottom <= left.top && left.bottom <= down.top, JSON.stringify(boxes.arrows));
+
+    assert.deepEqual(page.scriptErrors, []);
+    await page.close();
+  } finally {
+    await host.stop();
+  }
+});

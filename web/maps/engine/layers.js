@@ -13,18 +13,27 @@
   var LAYER_LABELS = { traffic: 'Traffic', bicycling: 'Bicycling', transit: 'Transit', panoramio: 'Panoramio',
     cloud: 'Clouds', weather: 'Weather', kml: 'KML' };
 
+  // The badge is a control of the bottom-right corner, so that Leaflet stacks it
+  // with the tiles' attribution there instead of drawing it over the attribution.
+  var LayerBadge = L.Control.extend({
+    options: { position: 'bottomright' },
+    onAdd: function () { return this.box; }
+  });
+
   function renderLayerBadge(map) {
     if (!map) return;
     var st = mapOf(map);
     if (!st.layerBadge) {
-      st.layerBadge = document.createElement('div');
-      st.layerBadge.className = 'orvista-layers';
+      st.layerBadge = new LayerBadge();
+      st.layerBadge.box = L.DomUtil.create('div', 'orvista-layers');
     }
+    var box = st.layerBadge.box;
     var kinds = st.layers.map(function (l) { return overlayOf(l).kind; });
-    st.layerBadge.textContent = kinds.map(function (k) { return LAYER_LABELS[k] || k; }).join(' \u00B7 ');
-    st.layerBadge.setAttribute('data-layers', kinds.join(' '));
-    if (kinds.length) { if (st.layerBadge.parentNode !== st.div) st.div.appendChild(st.layerBadge); }
-    else if (st.layerBadge.parentNode) st.layerBadge.parentNode.removeChild(st.layerBadge);
+    box.textContent = kinds.map(function (k) { return LAYER_LABELS[k] || k; }).join(' \u00B7 ');
+    box.setAttribute('data-layers', kinds.join(' '));
+    var shown = !!box.parentNode;
+    if (kinds.length && !shown) st.leaflet.addControl(st.layerBadge);
+    else if (!kinds.length && shown) st.leaflet.removeControl(st.layerBadge);
   }
 
   function defineLayer(ns, name, kind, defaults, extra) {
