@@ -2,8 +2,6 @@
 // ranges over it, property columns, and the R-tree of the features' boxes.
 #pragma once
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "orvista/IWOrvistaFeatureSet.h"
+#include "overlays/BoostGeometry.h"
 
 namespace orvista {
 

@@ -2,25 +2,13 @@
 // levels, shared by the files that build, query and measure it.
 #pragma once
 
-// Boost.Geometry still includes headers that Boost has since deprecated (through
-// Boost.Math and Boost.Core); the note they print is about Boost itself, so it is
-// silenced for these includes only.
-#ifndef BOOST_ALLOW_DEPRECATED_HEADERS
-#define BOOST_ALLOW_DEPRECATED_HEADERS
-#define ORVISTA_ALLOWED_DEPRECATED_HEADERS
-#endif
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#ifdef ORVISTA_ALLOWED_DEPRECATED_HEADERS
-#undef BOOST_ALLOW_DEPRECATED_HEADERS
-#undef ORVISTA_ALLOWED_DEPRECATED_HEADERS
-#endif
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "orvista/IWOrvistaPointSet.h"
+#include "overlays/BoostGeometry.h"
 
 namespace orvista {
 
