@@ -39,6 +39,7 @@ struct TShared {
   std::string StallUrl;            // a web service that does not answer for a while
   std::atomic<int> HandlerRuns{0}; // ACT.Count handlers that ran
   std::atomic<int> SetValues{0};   // ACT.SetValue calls
+  std::atomic<int> Naps{0};        // ACT.Nap handlers that ran
 };
 
 // A control whose callbacks do what the tests need of a user's handler.
@@ -64,6 +65,11 @@ public:
       Say("stalled();");
     }));
     KeepCallBack(App->RegisterCallBack("ACT.Throw42", [](TStrings*) { throw 42; }));
+    KeepCallBack(App->RegisterCallBack("ACT.Nap", [this, Say](TStrings*) {
+      // 10 to 30 ms: the answers of a stop's last handlers straddle its grace's end.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 + ++FShared->Naps % 21));
+      Say("napped();");
+    }));
     KeepCallBack(App->RegisterCallBack(
         "ACT.DeleteMap", [App](TStrings*) { delete App->ActiveForm()->FindControl("MAP1"); }));
     KeepCallBack(App->RegisterCallBack("ACT.MarkerThenThrow", [App](TStrings*) {
@@ -283,6 +289,42 @@ TEST_F(HostExecutionTest, AStopAnswersEveryCallbackWhoseHandlerRan) {
   for (std::thread& Client : Clients)
     Client.join();
   EXPECT_EQ(Answered.load(), Shared->HandlerRuns.load());
+}
+
+TEST_F(HostExecutionTest, AStopWhoseGraceEndsWhileAnswersGoOutLeavesEveryConnectionSound) {
+  // The grace ends while handlers finish and send their answers: the loops close
+  // the connections waiting for a request then, and never one whose answer is
+  // still being sent (the thread sanitizer build checks the hand-over).
+  for (int Round = 0; Round < 4; ++Round) {
+    platform::TSettings Settings;
+    Settings.ShutdownGraceMs = 20;
+    Start(Settings);
+    std::atomic<bool> Going{true};
+    std::atomic<int> Wrong{0};
+    std::vector<std::thread> Clients;
+    for (int I = 0; I < 12; ++I)
+      Clients.emplace_back([&, Port = Server->Port()] {
+        try {
+          TTestBrowser Browser(Port);
+          if (Browser.LoadPage().Status != 200) return;
+          while (Going) {
+            THttpReply Reply = Browser.CallBack("ACT.Nap");
+            if (Reply.Status == 503) return;
+            if (Reply.Status != 200 || Scripts(Reply.Body) != std::vector<std::string>{"napped();"})
+              ++Wrong;
+          }
+        } catch (const std::exception&) {
+          // cut by the stop, or refused at connect: the server has stopped
+        }
+      });
+    for (int I = 0; I < 5000 && Shared->Naps < 24 * (Round + 1); ++I)
+      std::this_thread::sleep_for(1ms);
+    Server->Stop();
+    Going = false;
+    for (std::thread& Client : Clients)
+      Client.join();
+    EXPECT_EQ(Wrong.load(), 0) << "round " << Round;
+  }
 }
 
 TEST_F(HostExecutionTest, AStopDoesNotWaitForAStalledWebServiceBeyondItsGrace) {

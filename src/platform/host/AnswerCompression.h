@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/host/RequestRouter.h"
+#include "platform/host/HttpMessage.h"
 
 namespace orvista::platform::host {
 

@@ -43,7 +43,7 @@ template <class TStream>
 TBasicHttpConnection<TStream>::TBasicHttpConnection(TLoopSocket&& ASocket,
                                                     TConnectionShared& AShared, ssl::context* ATls)
     : FStream(MakeStream<TStream>(std::move(ASocket), ATls)), FIdleTimer(FStream.get_executor()),
-      FShared(AShared) {
+      FHandOff(AShared.InFlight), FShared(AShared) {
   ++FShared.Open;
   beast::error_code Ignored;
   auto Peer = Socket().remote_endpoint(Ignored);
@@ -68,7 +68,7 @@ template <class TStream> void TBasicHttpConnection<TStream>::CloseWhenIdle() {
   auto Self = this->weak_from_this().lock();
   if (!Self) return;
   boost::asio::post(FStream.get_executor(), [Self = std::move(Self)] {
-    if (!Self->FHandling) Self->Close();
+    if (!Self->FHandOff.ParkClose()) Self->Close();
   });
 }
 
@@ -93,27 +93,29 @@ template <class TStream> void TBasicHttpConnection<TStream>::WatchIdle() {
   FIdleTimer.expires_at(FLastActivity.load() + IdleTimeout);
   FIdleTimer.async_wait([Self = this->shared_from_this()](beast::error_code Error) {
     if (Error || Self->FClosed) return;
-    if (Self->FHandling) Self->FLastActivity = Clock::now();
+    if (Self->FHandOff.IsAnswering()) Self->FLastActivity = Clock::now();
     // Compared on the timer's own clock, which has passed the deadline: the coarse
     // one may lag it by a tick, and the timer would be armed again and again until
     // it caught up.
-    if (std::chrono::steady_clock::now() - Self->FLastActivity.load() >= IdleTimeout)
+    if (std::chrono::steady_clock::now() - Self->FLastActivity.load() >= IdleTimeout &&
+        !Self->FHandOff.ParkClose())
       return Self->Close();
     Self->WatchIdle();
   });
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::ReadRequest() {
+  if (FClosed) return;
   FParser.emplace();
   FParser->header_limit(static_cast<std::uint32_t>(FShared.Limits.MaxHeaderBytes));
   FParser->body_limit(FShared.Limits.MaxBodyBytes);
+  FFramingRefused = false;
   // The header first: its framing is checked before any byte of a body is read.
-  http::async_read_header(
-      FStream, FBuffer, *FParser,
-      WithHandlerMemory(FHandlerMemory,
-                        [Self = this->shared_from_this()](beast::error_code Error, std::size_t) {
-                          Self->OnHeader(Error);
-                        }));
+  http::async_read_header(FStream, FBuffer, *FParser,
+                          WithHandlerMemory(FReadMemory, [Self = this->shared_from_this()](
+                                                             beast::error_code Error, std::size_t) {
+                            Self->OnHeader(Error);
+                          }));
 }
 
 template <class TStream>
@@ -126,7 +128,7 @@ void TBasicHttpConnection<TStream>::WriteRefusal(http::status AStatus, std::stri
   Write(std::move(Response), true, false);
 }
 
-template <class TStream> bool TBasicHttpConnection<TStream>::CheckFraming() {
+template <class TStream> bool TBasicHttpConnection<TStream>::FramingIsSafe() const {
   const auto& Header = FParser->get();
   auto Encoding = Header.find(http::field::transfer_encoding);
   if (Encoding == Header.end()) return true;
@@ -134,41 +136,49 @@ template <class TStream> bool TBasicHttpConnection<TStream>::CheckFraming() {
   // unknown, and what follows could be taken for another request.
   bool Single = Header.count(http::field::transfer_encoding) == 1;
   std::string_view Value(Encoding->value().data(), Encoding->value().size());
-  if (Single && EqualsNoCase(TrimBlanks(Value), "chunked") &&
-      Header.find(http::field::content_length) == Header.end())
-    return true;
-  WriteRefusal(http::status::bad_request, "unsupported transfer encoding");
-  return false;
+  return Single && EqualsNoCase(TrimBlanks(Value), "chunked") &&
+         Header.find(http::field::content_length) == Header.end();
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::OnHeader(beast::error_code AError) {
   if (FClosed) return;
   FLastActivity = Clock::now();
-  if (!AError) {
-    if (!CheckFraming()) return;
-    if (FParser->is_done()) return OnRead({});
-    http::async_read(FStream, FBuffer, *FParser,
-                     WithHandlerMemory(FHandlerMemory, [Self = this->shared_from_this()](
-                                                           beast::error_code Error, std::size_t) {
-                       Self->OnRead(Error);
-                     }));
-    return;
+  if (AError) return OnRead(AError);
+  if (!FramingIsSafe()) {
+    FFramingRefused = true;
+    return OnRead({});
   }
-  OnRead(AError);
+  if (FParser->is_done()) return OnRead({});
+  http::async_read(FStream, FBuffer, *FParser,
+                   WithHandlerMemory(FReadMemory, [Self = this->shared_from_this()](
+                                                      beast::error_code Error, std::size_t) {
+                     Self->OnRead(Error);
+                   }));
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error_code AError) {
   if (FClosed) return;
   FLastActivity = Clock::now();
-  if (AError == http::error::end_of_stream) return Close();
-  if (AError == http::error::header_limit)
+  FReadError = AError;
+  // While the answer before is being made, the read waits: whatever it brought
+  // (a request, an error, a refusal) is acted on once that answer is out.
+  if (FHandOff.ParkRead()) return;
+  TakeRead();
+}
+
+template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
+  beast::error_code Error = FReadError;
+  if (FFramingRefused)
+    return WriteRefusal(http::status::bad_request, "unsupported transfer encoding");
+  if (Error == http::error::end_of_stream) return Close();
+  if (Error == http::error::header_limit)
     return WriteRefusal(http::status::request_header_fields_too_large, "request header too large");
-  if (AError == http::error::body_limit)
+  if (Error == http::error::body_limit)
     return WriteRefusal(http::status::payload_too_large, "request body too large");
-  if (AError == boost::asio::error::operation_aborted || AError == boost::asio::error::eof ||
-      AError == boost::asio::error::connection_reset || AError == ssl::error::stream_truncated)
+  if (Error == boost::asio::error::operation_aborted || Error == boost::asio::error::eof ||
+      Error == boost::asio::error::connection_reset || Error == ssl::error::stream_truncated)
     return Close();
-  if (AError) return WriteRefusal(http::status::bad_request, "malformed request");
+  if (Error) return WriteRefusal(http::status::bad_request, "malformed request");
 
   FRequest = FParser->release();
   if (FShared.Stopping) {
@@ -177,27 +187,27 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error
     Response->keep_alive(false);
     return Write(std::move(Response), true, false);
   }
-  FHandling = true;
-  ++FShared.InFlight;
-  FShared.Router.Route(
-      FRequest, FPeer,
-      TRespond(this->shared_from_this(), [](void* Taker, THttpResponse&& Response) {
-        static_cast<TBasicHttpConnection*>(Taker)->Answer(std::move(Response));
-      }));
+  FHandOff.Begin();
+  auto Self = this->shared_from_this();
+  FShared.Router.Route(FPeer, TRespond(std::shared_ptr<const THttpRequest>(Self, &FRequest), this,
+                                       [](void* Taker, THttpResponse&& Response) {
+                                         static_cast<TBasicHttpConnection*>(Taker)->Answer(
+                                             std::move(Response));
+                                       }));
+  ReadRequest(); // the next request is read while this one is answered
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse) {
   bool CloseAfter = !FRequest.keep_alive() || !AResponse.keep_alive() || FShared.Stopping;
-  // While a request is handled the loop leaves the stream alone (the idle timer
-  // only reads the atomics), so the thread with the answer may send it itself:
-  // no hand-back to the loop, which is woken only by the network.
+  // While an answer is being made the loop leaves the socket to its answerer, so
+  // the thread with the answer may send it itself: no hand-back to the loop,
+  // which is woken only by the network.
   if constexpr (!IsTls) {
     if (!CloseAfter && SendFromHere(AResponse)) return;
   }
   auto Shared = std::make_shared<THttpResponse>(std::move(AResponse));
   boost::asio::dispatch(FStream.get_executor(),
                         [Self = this->shared_from_this(), Shared, CloseAfter] {
-                          Self->FHandling = false;
                           Self->FLastActivity = Clock::now();
                           Self->Write(Shared, CloseAfter, true);
                         });
@@ -234,6 +244,7 @@ bool TBasicHttpConnection<TStream>::SendFromHere(THttpResponse& AResponse) {
   ssize_t Sent = ::sendmsg(Socket().native_handle(), &Message, MSG_DONTWAIT | MSG_NOSIGNAL);
   if (Sent <= 0) return false;
   auto Written = static_cast<std::size_t>(Sent);
+  FLastActivity = Clock::now();
   if (Written < Total) {
     // The socket took part of it: the loop writes the rest when it can.
     auto Rest = std::make_shared<std::string>();
@@ -243,36 +254,43 @@ bool TBasicHttpConnection<TStream>::SendFromHere(THttpResponse& AResponse) {
       std::size_t Skip = Written > Offset ? Written - Offset : 0;
       Rest->append(static_cast<const char*>(Parts[I].iov_base) + Skip, Parts[I].iov_len - Skip);
     }
-    boost::asio::dispatch(FStream.get_executor(), [Self = this->shared_from_this(), Rest] {
-      Self->FHandling = false;
-      Self->FLastActivity = Clock::now();
-      Self->WriteRest(Rest);
-    });
+    boost::asio::dispatch(FStream.get_executor(),
+                          [Self = this->shared_from_this(), Rest] { Self->WriteRest(Rest); });
     return true;
   }
-  TConnectionShared& Shared = FShared;
-  FLastActivity = Clock::now();
-  FHandling = false;
-  ReadRequest(); // from here on the loop may take the next request at any moment
-  --Shared.InFlight;
+  FinishAnswer();
   return true;
+}
+
+template <class TStream> void TBasicHttpConnection<TStream>::FinishAnswer() {
+  // Taken before Finish: once it returns, the answerer leaves the connection alone.
+  auto Self = this->shared_from_this();
+  auto Executor = FStream.get_executor();
+  if (uint8_t Waiting = FHandOff.Finish())
+    boost::asio::dispatch(Executor, [Self = std::move(Self), Waiting] { Self->Resume(Waiting); });
+}
+
+template <class TStream> void TBasicHttpConnection<TStream>::Resume(uint8_t AWaiting) {
+  if (FClosed) return;
+  // A close asked for meanwhile is asked again: another answer may have begun.
+  if ((AWaiting & TConnectionHandOff::CloseWaiting) != 0) {
+    if (!FHandOff.ParkClose()) Close();
+    return;
+  }
+  if ((AWaiting & TConnectionHandOff::ReadWaiting) != 0) TakeRead();
 }
 
 template <class TStream>
 void TBasicHttpConnection<TStream>::WriteRest(std::shared_ptr<std::string> ARest) {
-  if (FClosed) {
-    --FShared.InFlight;
-    return;
-  }
+  if (FClosed) return FinishAnswer();
   boost::asio::const_buffer Buffer(ARest->data(), ARest->size());
   boost::asio::async_write(
       FStream, Buffer,
-      WithHandlerMemory(FHandlerMemory, [Self = this->shared_from_this(), ARest = std::move(ARest)](
-                                            beast::error_code Error, std::size_t) {
+      WithHandlerMemory(FWriteMemory, [Self = this->shared_from_this(), ARest = std::move(ARest)](
+                                          beast::error_code Error, std::size_t) {
         Self->FLastActivity = Clock::now();
-        --Self->FShared.InFlight;
-        if (Error) return Self->Close();
-        Self->ReadRequest();
+        if (Error) Self->Close();
+        Self->FinishAnswer();
       }));
 }
 
@@ -280,20 +298,19 @@ template <class TStream>
 void TBasicHttpConnection<TStream>::Write(std::shared_ptr<THttpResponse> AResponse,
                                           bool ACloseAfter, bool AAnswersRequest) {
   if (FClosed) {
-    if (AAnswersRequest) --FShared.InFlight;
+    if (AAnswersRequest) FinishAnswer();
     return;
   }
   if (ACloseAfter) AResponse->keep_alive(false);
   THttpResponse& Message = *AResponse;
   http::async_write(
       FStream, Message,
-      WithHandlerMemory(FHandlerMemory,
+      WithHandlerMemory(FWriteMemory,
                         [Self = this->shared_from_this(), AResponse = std::move(AResponse),
                          ACloseAfter, AAnswersRequest](beast::error_code Error, std::size_t) {
                           Self->FLastActivity = Clock::now();
-                          if (AAnswersRequest) --Self->FShared.InFlight;
-                          if (Error || ACloseAfter) return Self->Close();
-                          Self->ReadRequest();
+                          if (Error || ACloseAfter) Self->Close();
+                          if (AAnswersRequest) Self->FinishAnswer();
                         }));
 }
 

@@ -1,5 +1,7 @@
 // One client connection, plain or over TLS: reads requests within the size limits,
-// hands them to the router and writes the responses back in order (HTTP/1.1 keep-alive).
+// hands them to the router and writes the responses back in order (HTTP/1.1
+// keep-alive). Its loop owns the socket; the thread that makes an answer may send
+// it, under the rules of TConnectionHandOff.
 #pragma once
 
 #include <atomic>
@@ -19,7 +21,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "platform/host/ConnectionHandOff.h"
 #include "platform/host/HandlerMemory.h"
+#include "platform/host/HttpMessage.h"
 #include "platform/host/RequestRouter.h"
 
 namespace orvista::platform::host {
@@ -79,18 +83,24 @@ public:
 private:
   static constexpr bool IsTls = !std::is_same_v<TStream, TLoopSocket>;
   TLoopSocket& Socket() { return boost::beast::get_lowest_layer(FStream); }
+  // Loop: reads the next request. It is started as soon as a request is handed
+  // over, so that the answerer never has to.
   void ReadRequest();
   void OnHeader(boost::beast::error_code AError);
   void OnRead(boost::beast::error_code AError);
+  // Loop, with no answer being made: acts on what the last read brought.
+  void TakeRead();
   // Refuses what cannot be read safely before its body is read.
-  bool CheckFraming();
+  bool FramingIsSafe() const;
   // Takes a request's answer on the thread that made it: the loop for what it
   // answers itself, a worker for session work.
   void Answer(THttpResponse&& AResponse);
-  // Plain TCP only: sends the whole answer at once without blocking, and on
-  // success arms the next read. False when the socket took nothing (it is full,
-  // or failed): the loop then writes the answer as usual.
+  // Plain TCP only: sends the whole answer at once without blocking. False when
+  // the socket took nothing (it is full, or failed): the loop then writes it.
   bool SendFromHere(THttpResponse& AResponse);
+  // The answerer is done with the socket: what waited for it runs on the loop.
+  void FinishAnswer();
+  void Resume(uint8_t AWaiting);
   void Write(std::shared_ptr<THttpResponse> AResponse, bool ACloseAfter, bool AAnswersRequest);
   // The rest of an answer whose first bytes a worker sent, written by the loop.
   void WriteRest(std::shared_ptr<std::string> ARest);
@@ -98,24 +108,27 @@ private:
   // One timer per connection, armed once per period, instead of one per read and
   // write: it closes a connection that has been idle (or slow to send or take a
   // response, or to finish its TLS handshake) for the whole period, but never
-  // while a handler runs.
+  // while an answer is being made.
   void WatchIdle();
   void Close();
 
   TStream FStream;
   TLoopTimer FIdleTimer;
-  // Both also read by the idle timer on the loop while a worker answers.
+  // Also read by the idle timer on the loop while a worker answers.
   std::atomic<std::chrono::steady_clock::time_point> FLastActivity;
-  std::atomic<bool> FHandling{false};
+  TConnectionHandOff FHandOff;
   bool FClosed = false;
   TPeer FPeer;
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
-  // The request being answered, kept until the next one is read: it is freed on
-  // this connection's loop, which allocated it.
+  boost::beast::error_code FReadError; // what the last read ended with
+  bool FFramingRefused = false;        // the last header's framing cannot be read safely
+  // The request being answered, kept until the next one is taken up: it is freed
+  // on this connection's loop, which allocated it.
   THttpRequest FRequest;
-  // For the read or write in flight.
-  THandlerMemory FHandlerMemory;
+  // For the read and the write in flight, each with its own block.
+  THandlerMemory FReadMemory;
+  THandlerMemory FWriteMemory;
   TConnectionShared& FShared;
 };
 

@@ -88,8 +88,9 @@ THttpResponse PageResponse(const THttpRequest& Request, std::string&& Page,
 
 // Renders a page of the session: the page named in the target's "page" parameter
 // again (a submit's redirect returns there), else a new one.
-void RenderPageJob(TSession& Session, const THttpRequest& Request, const std::string& NewCookie,
-                   std::chrono::seconds IdleTime, const TRespond& Respond) {
+void RenderPageJob(TSession& Session, const std::string& NewCookie, std::chrono::seconds IdleTime,
+                   const TRespond& Respond) {
+  const THttpRequest& Request = Respond.Request();
   TIWApplication& Application = Session.Application();
   std::optional<std::string> Page;
   try {
@@ -110,28 +111,6 @@ void RenderPageJob(TSession& Session, const THttpRequest& Request, const std::st
 }
 
 } // namespace
-
-std::string SessionCookieHeader(std::string_view AValue, std::string_view ABasePath,
-                                std::string_view AAttributes) {
-  std::string Cookie(SessionCookieName);
-  Cookie.append("=").append(AValue).append("; Path=").append(ABasePath).append("/; ");
-  return Cookie.append(AAttributes);
-}
-
-std::string_view SessionIdFromCookies(std::string_view ACookieHeader) {
-  while (!ACookieHeader.empty()) {
-    std::size_t End = ACookieHeader.find(';');
-    std::string_view Pair = ACookieHeader.substr(0, End);
-    ACookieHeader =
-        End == std::string_view::npos ? std::string_view() : ACookieHeader.substr(End + 1);
-    while (!Pair.empty() && Pair.front() == ' ')
-      Pair.remove_prefix(1);
-    if (Pair.size() > SessionCookieName.size() && Pair.starts_with(SessionCookieName) &&
-        Pair[SessionCookieName.size()] == '=')
-      return Pair.substr(SessionCookieName.size() + 1);
-  }
-  return {};
-}
 
 TRequestRouter::TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool,
                                TRouterOptions AOptions)
@@ -180,7 +159,8 @@ std::string TRequestRouter::SessionCookie(const std::string& ASessionId, bool AH
                                     : "HttpOnly; SameSite=Strict");
 }
 
-void TRequestRouter::Route(const THttpRequest& ARequest, const TPeer& APeer, TRespond ARespond) {
+void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
+  const THttpRequest& ARequest = ARespond.Request();
   std::string_view Path = PathOf(ToStd(ARequest.target()));
   http::verb Method = ARequest.method();
   if (!FOptions.BasePath.empty()) {
@@ -205,8 +185,7 @@ void TRequestRouter::Route(const THttpRequest& ARequest, const TPeer& APeer, TRe
     if (Method == http::verb::head) Response.body().clear();
     return ARespond(std::move(Response));
   }
-  if (Path == "/" && Method == http::verb::get)
-    return ServePage(ARequest, APeer, std::move(ARespond));
+  if (Path == "/" && Method == http::verb::get) return ServePage(APeer, std::move(ARespond));
   if (Path == "/" && Method == http::verb::head) {
     // The headers of a page, without building one: a HEAD creates no session.
     THttpResponse Response(http::status::ok, ARequest.version());
@@ -216,9 +195,9 @@ void TRequestRouter::Route(const THttpRequest& ARequest, const TPeer& APeer, TRe
     return ARespond(std::move(Response));
   }
   if (Path == "/" && Method == http::verb::post)
-    return ServeSessionPost(ARequest, std::move(ARespond), false);
+    return ServeSessionPost(std::move(ARespond), false);
   if (Path == "/callback" && Method == http::verb::post)
-    return ServeSessionPost(ARequest, std::move(ARespond), true);
+    return ServeSessionPost(std::move(ARespond), true);
   if (Path == "/" || Path == "/callback" || !IsRead)
     return ARespond(TextResponse(ARequest, http::status::method_not_allowed, "method not allowed"));
   ServeFile(ARequest, Path, ARespond);
@@ -248,31 +227,30 @@ void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view AP
   ARespond(std::move(Response));
 }
 
-void TRequestRouter::ServePage(const THttpRequest& ARequest, const TPeer& APeer,
-                               TRespond&& ARespond) {
-  std::string_view Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
+void TRequestRouter::ServePage(const TPeer& APeer, TRespond&& ARespond) {
+  const THttpRequest& Request = ARespond.Request();
+  std::string_view Id = SessionIdFromCookies(ToStd(Request[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
-  const THttpRequest* Request = &ARequest; // kept by the connection until answered
   std::chrono::seconds IdleTime = FSessions.IdleTime();
   if (Session) {
     FSessions.MarkReturned(*Session);
-    return Session->Post([Session, Request, IdleTime, Respond = std::move(ARespond)] {
-      RenderPageJob(*Session, *Request, {}, IdleTime, Respond);
+    return Session->Post([Session, IdleTime, Respond = std::move(ARespond)] {
+      RenderPageJob(*Session, {}, IdleTime, Respond);
     });
   }
   // A new session: who asks for it, and over what, decide its admission and cookie.
-  bool Https = CameOverHttps(*Request, APeer);
-  if (!FNewSessions.Admit(ClientAddress(*Request, APeer)))
-    return ARespond(TextResponse(*Request, http::status::service_unavailable,
+  bool Https = CameOverHttps(Request, APeer);
+  if (!FNewSessions.Admit(ClientAddress(Request, APeer)))
+    return ARespond(TextResponse(Request, http::status::service_unavailable,
                                  "too many new sessions from this address; try again shortly"));
   // Building the form is user code: it runs on a worker, never on the loop.
-  FPool.Post([this, Request, IdleTime, Https, Respond = std::move(ARespond)]() mutable {
+  FPool.Post([this, IdleTime, Https, Respond = std::move(ARespond)]() mutable {
     std::shared_ptr<TSession> Fresh;
     try {
       Fresh = FSessions.Create();
       if (!Fresh)
-        return Respond(
-            TextResponse(*Request, http::status::service_unavailable, "too many sessions"));
+        return Respond(TextResponse(Respond.Request(), http::status::service_unavailable,
+                                    "too many sessions"));
     } catch (const std::exception& Error) {
       std::fprintf(stderr, "orvista host: building a session's form failed: %s\n",
                    LogText(Error.what()).c_str());
@@ -280,16 +258,16 @@ void TRequestRouter::ServePage(const THttpRequest& ARequest, const TPeer& APeer,
       std::fprintf(stderr, "orvista host: building a session's form failed\n");
     }
     if (!Fresh)
-      return Respond(TextResponse(*Request, http::status::internal_server_error, "form failed"));
-    Fresh->Post([Fresh, Request, IdleTime, Cookie = SessionCookie(Fresh->Id(), Https),
-                 Respond = std::move(Respond)] {
-      RenderPageJob(*Fresh, *Request, Cookie, IdleTime, Respond);
-    });
+      return Respond(
+          TextResponse(Respond.Request(), http::status::internal_server_error, "form failed"));
+    Fresh->Post(
+        [Fresh, IdleTime, Cookie = SessionCookie(Fresh->Id(), Https),
+         Respond = std::move(Respond)] { RenderPageJob(*Fresh, Cookie, IdleTime, Respond); });
   });
 }
 
-void TRequestRouter::ServeSessionPost(const THttpRequest& ARequest, TRespond&& ARespond,
-                                      bool AIsCallBack) {
+void TRequestRouter::ServeSessionPost(TRespond&& ARespond, bool AIsCallBack) {
+  const THttpRequest& ARequest = ARespond.Request();
   std::string_view Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
   if (!Session)
@@ -297,7 +275,8 @@ void TRequestRouter::ServeSessionPost(const THttpRequest& ARequest, TRespond&& A
   if (!IsFormEncoded(ARequest))
     return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
                                  "expected application/x-www-form-urlencoded"));
-  Session->Post([this, Session, Request = &ARequest, Respond = std::move(ARespond), AIsCallBack] {
+  Session->Post([this, Session, Respond = std::move(ARespond), AIsCallBack] {
+    const THttpRequest* Request = &Respond.Request();
     // The fields are decoded here rather than on the loop, into the worker's own
     // list: its lines keep their storage from one request to the next.
     thread_local TStringList Params;

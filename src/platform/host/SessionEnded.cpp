@@ -1,5 +1,7 @@
 #include "platform/host/SessionEnded.h"
 
+#include "platform/host/SessionCookie.h"
+
 namespace orvista::platform::host {
 
 namespace http = boost::beast::http;

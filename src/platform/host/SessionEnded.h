@@ -6,7 +6,7 @@
 // Both clear the dead session cookie, so the next page load opens a fresh session.
 #pragma once
 
-#include "platform/host/RequestRouter.h"
+#include "platform/host/HttpMessage.h"
 
 namespace orvista::platform::host {
 
