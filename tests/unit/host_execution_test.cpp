@@ -309,7 +309,8 @@ TEST_F(HostExecutionTest, AStopWhoseGraceEndsWhileAnswersGoOutLeavesEveryConnect
           if (Browser.LoadPage().Status != 200) return;
           while (Going) {
             THttpReply Reply = Browser.CallBack("ACT.Nap");
-            if (Reply.Status == 503) return;
+            // Refused (stopping), or cut: its handler outlived the grace.
+            if (Reply.Status == 503 || Reply.Status == 0) return;
             if (Reply.Status != 200 || Scripts(Reply.Body) != std::vector<std::string>{"napped();"})
               ++Wrong;
           }

@@ -82,8 +82,10 @@ TEST_F(HostTest, PolicyOffSendsNoHeaderAndWritesNoNonce) {
 TEST(PagePolicy, TheNonceIsTheOnlyDifferenceInAMapsPage) {
   TMapSession Session;
   const std::string Nonce = "0123456789abcdef0123456789abcdef";
-  std::string Plain = platform::host::WritePage(Session.Application(), "token");
-  std::string Carried = platform::host::WritePage(Session.Application(), "token", Nonce);
+  std::string Plain = platform::host::WritePage(*Session.Application().ActiveForm(),
+                                                &Session.Application(), "token");
+  std::string Carried = platform::host::WritePage(*Session.Application().ActiveForm(),
+                                                  &Session.Application(), "token", Nonce);
   EXPECT_EQ(WithoutNonce(Carried, Nonce), Plain);
   std::vector<std::string> Tags = ScriptStartTags(Carried);
   ASSERT_GE(Tags.size(), 6u); // host: 3; map: loader, template, bridge

@@ -15,53 +15,20 @@
 #include <vector>
 
 #include "orvista/platform/Classes.h"
+#include "orvista/platform/IWCallBackRegistration.h"
 #include "orvista/platform/IWForm.h"
 
 namespace orvista::platform {
 
 class TIWApplication;
 
-// A callback handler; EventParams holds the request's parameters as name=value lines.
-using TIWCallBackProc = std::function<void(TStrings* EventParams)>;
-
 // The callbacks that every instance of one control class registers at once
 // (defined by the host; a control's code builds one as a static object).
 class TIWCallBackTable;
 
 namespace host {
-class TCallBackRegistry;
 class TSessionPages;
-TSessionPages& PagesOf(TIWApplication& AApplication);
 } // namespace host
-
-/// What a RegisterCallBack or RegisterCallBacks call put in place, for as long as
-/// the handle lives: destroying (or resetting) it removes what is left of that
-/// registration, so a control that keeps its handles never leaves a callback
-/// pointing at it once it is gone. A later registration of one of its names takes
-/// that name from it for good. Move-only; an empty handle holds nothing.
-class TIWCallBackRegistration {
-public:
-  TIWCallBackRegistration() = default;
-  TIWCallBackRegistration(TIWCallBackRegistration&& AOther) noexcept;
-  TIWCallBackRegistration& operator=(TIWCallBackRegistration&& AOther) noexcept;
-  ~TIWCallBackRegistration() { Reset(); }
-
-  void Reset();
-  // True while the registration is in place whole on the page that AApplication
-  // is handling now: not removed, its page not gone, none of its names taken.
-  bool Holds(const TIWApplication& AApplication) const;
-  // True while at least one of its names is still its own.
-  bool Active() const;
-
-private:
-  friend class TIWApplication;
-  TIWCallBackRegistration(std::weak_ptr<host::TCallBackRegistry> ARegistry, uint64_t AId,
-                          std::string ASingleName)
-      : FRegistry(std::move(ARegistry)), FId(AId), FSingleName(std::move(ASingleName)) {}
-  std::weak_ptr<host::TCallBackRegistry> FRegistry;
-  uint64_t FId = 0;
-  std::string FSingleName; // the name of a single registration; empty for a table
-};
 
 // Names of the request fields that the host itself sends. They hold a "-", which
 // no HTML name can, so they never meet a control's field.
@@ -190,7 +157,6 @@ public:
   void RemoveIdlePages(std::chrono::steady_clock::time_point ALimit);
 
 private:
-  friend host::TSessionPages& host::PagesOf(TIWApplication& AApplication);
   friend class TIWCallBackRegistration;
   TIWRequestResult RunCallBack(TStringList& AParams);
 

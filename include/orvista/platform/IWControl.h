@@ -14,7 +14,7 @@
 #include "orvista/platform/Canvas.h"
 #include "orvista/platform/Classes.h"
 #include "orvista/platform/Graphics.h"
-#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWCallBackRegistration.h"
 #include "orvista/platform/IWHTMLTag.h"
 #include "orvista/platform/SysUtils.h"
 
@@ -86,6 +86,22 @@ private:
 
 // Converts a colour to CSS #RRGGBB (system colours resolved); "" for clNone and clDefault.
 std::string WebColorToCSS(TColor AColor);
+
+/// What holds a page's controls (a form): a control created with it as its owner
+/// joins it and leaves it when destroyed, and HTML names are unique within it.
+class TIWControlContainer {
+public:
+  // The control with that HTML name (exact match), or null.
+  virtual TIWControl* FindControl(std::string_view AHTMLName) const = 0;
+
+protected:
+  ~TIWControlContainer() = default;
+
+private:
+  friend class TIWControl;
+  virtual void InsertControl(TIWControl* AControl) = 0;
+  virtual void RemoveControl(TIWControl* AControl) = 0;
+};
 
 /// Base class of every control of a page: HTML name, position and size, the
 /// value exchanged with the browser (SetValue), its markup (RenderHTML) and its
@@ -181,7 +197,8 @@ private:
   void CheckHTMLName(const std::string& Value) const;
 
   std::string FHTMLName;
-  TIWForm* FForm = nullptr;
+  TIWForm* FForm = nullptr;                  // set by the form
+  TIWControlContainer* FContainer = nullptr; // the owner, when it holds controls
   TColor FWebColor = clNone;
   std::unique_ptr<TFont> FWebFont;
   int FLeft = 0;

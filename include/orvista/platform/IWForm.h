@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orvista/platform/Classes.h"
+#include "orvista/platform/IWControl.h"
 
 namespace orvista::platform {
 
@@ -18,7 +19,7 @@ class TIWControl;
 /// One page: it owns the controls created with it as owner and renders them in
 /// creation order. The host builds one per page of a session through the
 /// program's form factory.
-class TIWForm : public TComponent {
+class TIWForm : public TComponent, public TIWControlContainer {
 public:
   // Forms belong to their session; the owner is usually null.
   explicit TIWForm(TComponent* AOwner = nullptr);
@@ -31,12 +32,11 @@ public:
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TIWControl* Controls(int Index) const;
   // The control with that HTML name (exact match), or null.
-  TIWControl* FindControl(std::string_view AHTMLName) const;
+  TIWControl* FindControl(std::string_view AHTMLName) const override;
 
 private:
-  friend class TIWControl;
-  void InsertControl(TIWControl* AControl);
-  void RemoveControl(TIWControl* AControl);
+  void InsertControl(TIWControl* AControl) override;
+  void RemoveControl(TIWControl* AControl) override;
 
   std::string FTitle = "Orvista";
   std::vector<TIWControl*> FControls;

@@ -16,6 +16,36 @@ std::size_t TIWCallBackTable::Find(std::string_view AName) const {
   return Found != FIndex.end() ? Found->second : NotFound;
 }
 
+TIWCallBackRegistration::TIWCallBackRegistration(TIWCallBackRegistration&& AOther) noexcept
+    : FRegistry(std::move(AOther.FRegistry)), FId(AOther.FId),
+      FSingleName(std::move(AOther.FSingleName)) {
+  AOther.FId = 0;
+}
+
+TIWCallBackRegistration&
+TIWCallBackRegistration::operator=(TIWCallBackRegistration&& AOther) noexcept {
+  if (this != &AOther) {
+    Reset();
+    FRegistry = std::move(AOther.FRegistry);
+    FId = AOther.FId;
+    FSingleName = std::move(AOther.FSingleName);
+    AOther.FId = 0;
+  }
+  return *this;
+}
+
+void TIWCallBackRegistration::Reset() {
+  if (FId == 0) return;
+  if (auto Registry = FRegistry.lock()) Registry->Remove(FId, FSingleName);
+  FRegistry.reset();
+  FId = 0;
+}
+
+bool TIWCallBackRegistration::Active() const {
+  auto Registry = FRegistry.lock();
+  return Registry && Registry->Keeps(FId, FSingleName);
+}
+
 } // namespace orvista::platform
 
 namespace orvista::platform::host {

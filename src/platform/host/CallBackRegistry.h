@@ -16,7 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/Classes.h"
+#include "orvista/platform/IWCallBackRegistration.h"
 #include "platform/text/StringHash.h"
 
 namespace orvista::platform {

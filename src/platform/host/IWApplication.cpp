@@ -1,9 +1,6 @@
 #include "orvista/platform/IWApplication.h"
 
-#include "orvista/platform/Settings.h"
 #include "platform/host/CallBackRegistry.h"
-#include "platform/host/PageWriter.h"
-#include "platform/host/SecureRandom.h"
 #include "platform/host/SessionPages.h"
 
 namespace orvista::platform {
@@ -45,31 +42,6 @@ void TIWCallBackResponse::AddJavaScriptToExecute(std::string&& AScript) {
   if (FOwner->IsCallBack()) FScripts.push_back(std::move(AScript));
 }
 
-TIWCallBackRegistration::TIWCallBackRegistration(TIWCallBackRegistration&& AOther) noexcept
-    : FRegistry(std::move(AOther.FRegistry)), FId(AOther.FId),
-      FSingleName(std::move(AOther.FSingleName)) {
-  AOther.FId = 0;
-}
-
-TIWCallBackRegistration&
-TIWCallBackRegistration::operator=(TIWCallBackRegistration&& AOther) noexcept {
-  if (this != &AOther) {
-    Reset();
-    FRegistry = std::move(AOther.FRegistry);
-    FId = AOther.FId;
-    FSingleName = std::move(AOther.FSingleName);
-    AOther.FId = 0;
-  }
-  return *this;
-}
-
-void TIWCallBackRegistration::Reset() {
-  if (FId == 0) return;
-  if (auto Registry = FRegistry.lock()) Registry->Remove(FId, FSingleName);
-  FRegistry.reset();
-  FId = 0;
-}
-
 bool TIWCallBackRegistration::Holds(const TIWApplication& AApplication) const {
   auto Registry = FRegistry.lock();
   host::TSessionPage* Page = AApplication.FPages->Current();
@@ -77,20 +49,18 @@ bool TIWCallBackRegistration::Holds(const TIWApplication& AApplication) const {
          Registry->Holds(FId, FSingleName);
 }
 
-bool TIWCallBackRegistration::Active() const {
-  auto Registry = FRegistry.lock();
-  return Registry && Registry->Keeps(FId, FSingleName);
-}
-
 TIWApplication::TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory,
                                std::size_t AMaxPages)
     : FSessionId(std::move(ASessionId)),
-      FPages(std::make_unique<host::TSessionPages>(*this, AFormFactory, AMaxPages)) {
+      FPages(std::make_unique<host::TSessionPages>(this, AFormFactory, AMaxPages)) {
+  TIWApplicationThreadScope Scope(this); // the form factory may look up its session
   FPages->Open();
 }
 
-// The pages go first: their controls may look up the session while destroyed.
+// The pages go first, with the session current: their controls may look it up
+// while they are destroyed.
 TIWApplication::~TIWApplication() {
+  TIWApplicationThreadScope Scope(this);
   FPages.reset();
 }
 
@@ -137,41 +107,8 @@ bool TIWApplication::HasCallBack(std::string_view AName) const {
   return Page != nullptr && Page->CallBacks->Resolve(AName, Ignored);
 }
 
-namespace {
-// Writes APage anew; its new token takes effect only once the page is written, so
-// a render that fails leaves the page's open copy in the browser working.
-std::string RenderInto(TIWApplication& AApplication, host::TSessionPage& APage,
-                       std::string& ALastNonce) {
-  host::TSessionPages::TScope Scope(host::PagesOf(AApplication), &APage);
-  std::string Token = host::RandomHex128();
-  // A fresh nonce for each page, when the page is sent with its policy.
-  std::string Nonce = Settings()->ContentSecurityPolicy ? host::RandomHex128() : std::string();
-  std::string Page = host::WritePage(AApplication, Token, Nonce);
-  APage.Token = std::move(Token);
-  ALastNonce = std::move(Nonce);
-  return Page;
-}
-} // namespace
-
-std::string TIWApplication::RenderPage() {
-  host::TSessionPage& Last = *FPages->Last();
-  if (Last.Token.empty()) return RenderInto(*this, Last, FLastPageScriptNonce); // not shown yet
-  host::TSessionPage& Fresh = FPages->Open();
-  try {
-    return RenderInto(*this, Fresh, FLastPageScriptNonce);
-  } catch (...) {
-    FPages->Drop(&Fresh);
-    throw;
-  }
-}
-
-std::optional<std::string> TIWApplication::RenderPage(std::string_view APageId) {
-  if (host::TSessionPage* Page = FPages->FindById(APageId))
-    return RenderInto(*this, *Page, FLastPageScriptNonce);
-  return std::nullopt;
-}
-
 void TIWApplication::RemoveIdlePages(std::chrono::steady_clock::time_point ALimit) {
+  TIWApplicationThreadScope Scope(this);
   FPages->RemoveIdle(ALimit);
 }
 

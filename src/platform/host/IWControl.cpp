@@ -1,8 +1,5 @@
 #include "orvista/platform/IWControl.h"
 
-#include "orvista/platform/IWForm.h"
-#include "orvista/platform/IWRenderContext.h"
-
 namespace orvista::platform {
 
 bool IsValidHTMLName(std::string_view AName) {
@@ -30,14 +27,12 @@ TIWControl::TIWControl(TComponent* AOwner)
     : TComponent(AOwner), FWebFont(std::make_unique<TFont>()),
       FImplementation(std::make_unique<TIWHTMLControlImplementation>(this)),
       FCanvas(std::make_unique<TCanvas>()) {
-  if (auto* OwnerForm = dynamic_cast<TIWForm*>(AOwner)) {
-    FForm = OwnerForm;
-    FForm->InsertControl(this);
-  }
+  if ((FContainer = dynamic_cast<TIWControlContainer*>(AOwner)) != nullptr)
+    FContainer->InsertControl(this);
 }
 
 TIWControl::~TIWControl() {
-  if (FForm != nullptr) FForm->RemoveControl(this);
+  if (FContainer != nullptr) FContainer->RemoveControl(this);
 }
 
 void TIWControl::KeepCallBack(TIWCallBackRegistration ARegistration) {
@@ -51,8 +46,8 @@ void TIWControl::CheckHTMLName(const std::string& Value) const {
     throw EIWHTMLNameError("'" + Value +
                            "' is not a valid HTML name: use letters, digits and '_', "
                            "not starting with a digit");
-  if (FForm == nullptr) return;
-  if (TIWControl* Other = FForm->FindControl(Value); Other != nullptr && Other != this)
+  if (FContainer == nullptr) return;
+  if (TIWControl* Other = FContainer->FindControl(Value); Other != nullptr && Other != this)
     throw EIWHTMLNameError("the HTML name '" + Value + "' is already used in this form");
 }
 

@@ -11,8 +11,10 @@ TIWForm::TIWForm(TComponent* AOwner) : TComponent(AOwner) {}
 TIWForm::~TIWForm() {
   // Owned controls are destroyed by TComponent after this body; they must not
   // report back to a form that is being taken apart.
-  for (TIWControl* Control : FControls)
+  for (TIWControl* Control : FControls) {
     Control->FForm = nullptr;
+    Control->FContainer = nullptr;
+  }
   FControls.clear();
 }
 
@@ -29,6 +31,7 @@ TIWControl* TIWForm::FindControl(std::string_view AHTMLName) const {
 }
 
 void TIWForm::InsertControl(TIWControl* AControl) {
+  AControl->FForm = this;
   FControls.push_back(AControl);
 }
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWControl.h"
+#include "orvista/platform/IWForm.h"
 #include "orvista/platform/IWRenderContext.h"
 #include "orvista/platform/Settings.h"
 #include "platform/host/ScriptNonces.h"
@@ -26,11 +26,11 @@ void AppendScriptElementText(std::string& Out, std::string_view AScript) {
   Out.append(AScript.substr(Run));
 }
 
-std::string WritePage(TIWApplication& AApplication, const std::string& APageToken,
+std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::string& APageToken,
                       std::string_view AScriptNonce) {
-  TIWForm* Form = AApplication.ActiveForm();
+  TIWForm* Form = &AForm;
   std::string InitProc;
-  TIWBaseHTMLComponentContext Context(&AApplication, &InitProc);
+  TIWBaseHTMLComponentContext Context(AApplication, &InitProc);
 
   // Controls render first: they register callbacks and add start-up script.
   std::string Body;

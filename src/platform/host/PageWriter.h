@@ -6,7 +6,8 @@
 
 namespace orvista::platform {
 class TIWApplication;
-}
+class TIWForm;
+} // namespace orvista::platform
 
 namespace orvista::platform::host {
 
@@ -15,7 +16,8 @@ namespace orvista::platform::host {
 // object and markup inside a positioned container, and the start-up script.
 // With a script nonce, every script element of the page carries it (the host's
 // own and those in the controls' markup); without one the page has no nonce.
-std::string WritePage(TIWApplication& AApplication, const std::string& APageToken,
+// AApplication is the session the controls see while they render.
+std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::string& APageToken,
                       std::string_view AScriptNonce = {});
 
 // Makes script text safe inside a <script> element: "</script" and "<!--" lose

@@ -1,14 +1,18 @@
-// A session's callbacks and submits: the page found by its token, the posted
-// values handed to the controls, the handler run, and for a callback the answer
-// document with what the handler changed.
+// What serves a session's requests: its pages rendered, and its callbacks and
+// submits (the page found by its token, the posted values handed to the
+// controls, the handler run, and for a callback the answer document with what
+// the handler changed). Each runs with the session current on the thread.
 #include <string>
 #include <vector>
 
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWControl.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "orvista/platform/Settings.h"
 #include "platform/host/CallBackResponseWriter.h"
+#include "platform/host/PageWriter.h"
 #include "platform/host/PostedFields.h"
+#include "platform/host/SecureRandom.h"
 #include "platform/host/SessionPages.h"
 
 namespace orvista::platform {
@@ -62,11 +66,47 @@ void SetChangedValues(TIWForm& AForm, const TStrings& AParams) {
   }
 }
 
+// Writes APage anew; its new token takes effect only once the page is written, so
+// a render that fails leaves the page's open copy in the browser working.
+std::string RenderInto(TIWApplication& AApplication, host::TSessionPages& APages,
+                       host::TSessionPage& APage, std::string& ALastNonce) {
+  host::TSessionPages::TScope Scope(APages, &APage);
+  std::string Token = host::RandomHex128();
+  // A fresh nonce for each page, when the page is sent with its policy.
+  std::string Nonce = Settings()->ContentSecurityPolicy ? host::RandomHex128() : std::string();
+  std::string Page = host::WritePage(*APage.Form, &AApplication, Token, Nonce);
+  APage.Token = std::move(Token);
+  ALastNonce = std::move(Nonce);
+  return Page;
+}
+
 } // namespace
 
+std::string TIWApplication::RenderPage() {
+  TIWApplicationThreadScope Thread(this);
+  host::TSessionPage& Last = *FPages->Last();
+  if (Last.Token.empty())
+    return RenderInto(*this, *FPages, Last, FLastPageScriptNonce); // not shown yet
+  host::TSessionPage& Fresh = FPages->Open();
+  try {
+    return RenderInto(*this, *FPages, Fresh, FLastPageScriptNonce);
+  } catch (...) {
+    FPages->Drop(&Fresh);
+    throw;
+  }
+}
+
+std::optional<std::string> TIWApplication::RenderPage(std::string_view APageId) {
+  TIWApplicationThreadScope Thread(this);
+  if (host::TSessionPage* Page = FPages->FindById(APageId))
+    return RenderInto(*this, *FPages, *Page, FLastPageScriptNonce);
+  return std::nullopt;
+}
+
 TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
-  host::TSessionPage* Page = FPages->FindByToken(AParams);
+  host::TSessionPage* Page = FPages->FindByToken(ParamOrEmpty(AParams, IWFieldToken));
   if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  TIWApplicationThreadScope Thread(this);
   host::TSessionPages::TScope Scope(*FPages, Page);
   TIWRequestResult Result = RunCallBack(AParams);
   Result.PageId = Page->Id;
@@ -119,8 +159,9 @@ TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
 }
 
 TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
-  host::TSessionPage* Page = FPages->FindByToken(AParams);
+  host::TSessionPage* Page = FPages->FindByToken(ParamOrEmpty(AParams, IWFieldToken));
   if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  TIWApplicationThreadScope Thread(this);
   host::TSessionPages::TScope Scope(*FPages, Page);
   TIWForm& Form = *Page->Form;
   std::string_view SubmitName = ParamOrEmpty(AParams, IWFieldSubmit);

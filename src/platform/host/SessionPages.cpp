@@ -8,13 +8,12 @@ namespace orvista::platform::host {
 
 TSessionPage::TSessionPage() : Id(RandomHex128()) {}
 
-TSessionPages::TSessionPages(TIWApplication& AApplication, TIWFormFactory AFormFactory,
+TSessionPages::TSessionPages(TIWApplication* AApplication, TIWFormFactory AFormFactory,
                              std::size_t AMaxPages)
     : FApplication(AApplication), FFormFactory(std::move(AFormFactory)),
       FMaxPages(std::max<std::size_t>(AMaxPages, 1)) {}
 
 TSessionPages::~TSessionPages() {
-  TIWApplicationThreadScope Scope(&FApplication); // controls may look up their session
   while (!FPages.empty()) {
     FCurrent = FPages.back().get();
     FPages.pop_back();
@@ -23,7 +22,7 @@ TSessionPages::~TSessionPages() {
 }
 
 TSessionPages::TScope::TScope(TSessionPages& APages, TSessionPage* APage)
-    : FThread(&APages.FApplication), FPages(APages), FPrevious(APages.FCurrent) {
+    : FPages(APages), FPrevious(APages.FCurrent) {
   FPages.FCurrent = APage;
   if (APage != nullptr) APage->LastUsed = std::chrono::steady_clock::now();
 }
@@ -36,7 +35,7 @@ TSessionPage& TSessionPages::Open() {
   auto Page = std::make_unique<TSessionPage>();
   {
     TScope Scope(*this, Page.get());
-    Page->Form = FFormFactory(&FApplication);
+    Page->Form = FFormFactory(FApplication);
   }
   if (!Page->Form) throw Exception("the form factory built no form");
   FPages.push_back(std::move(Page));
@@ -55,7 +54,7 @@ void TSessionPages::Drop(TSessionPage* APage) {
   if (Found == FPages.end()) return;
   std::unique_ptr<TSessionPage> Dropped = std::move(*Found);
   FPages.erase(Found);
-  TScope Scope(*this, Dropped.get()); // its controls may look up their session
+  TScope Scope(*this, Dropped.get()); // its controls may look up their page
   Dropped.reset();
 }
 
@@ -69,13 +68,12 @@ TSessionPage* TSessionPages::FindById(std::string_view AId) const {
   return nullptr;
 }
 
-TSessionPage* TSessionPages::FindByToken(const TStrings& AParams) const {
-  std::string_view Token;
-  if (!FindParamValue(AParams, IWFieldToken, Token)) return nullptr;
+TSessionPage* TSessionPages::FindByToken(std::string_view AToken) const {
+  if (AToken.empty()) return nullptr;
   TSessionPage* Match = nullptr;
   // Every page is compared, in constant time, so the answer's timing says nothing.
   for (const auto& Page : FPages)
-    if (!Page->Token.empty() && ConstantTimeEquals(Token, Page->Token)) Match = Page.get();
+    if (!Page->Token.empty() && ConstantTimeEquals(AToken, Page->Token)) Match = Page.get();
   return Match;
 }
 
@@ -86,10 +84,6 @@ void TSessionPages::RemoveIdle(std::chrono::steady_clock::time_point ALimit) {
     else
       ++I;
   }
-}
-
-TSessionPages& PagesOf(TIWApplication& AApplication) {
-  return *AApplication.FPages;
 }
 
 } // namespace orvista::platform::host

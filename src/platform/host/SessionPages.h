@@ -1,6 +1,8 @@
 // The pages of one session: one per browser tab, each with its own form, token
 // and callbacks, the least recently used dropped beyond the session's limit. The
-// page whose request is being handled is the current one.
+// page whose request is being handled is the current one. Forms are built and
+// destroyed here: the caller makes the session the thread's current one first,
+// since controls may look it up then.
 #pragma once
 
 #include <chrono>
@@ -10,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWForm.h"
 #include "platform/host/CallBackRegistry.h"
 
 namespace orvista::platform::host {
@@ -29,7 +31,8 @@ struct TSessionPage {
 
 class TSessionPages {
 public:
-  TSessionPages(TIWApplication& AApplication, TIWFormFactory AFormFactory, std::size_t AMaxPages);
+  // AApplication is what the form factory is given.
+  TSessionPages(TIWApplication* AApplication, TIWFormFactory AFormFactory, std::size_t AMaxPages);
   ~TSessionPages();
 
   // A page with a new form (built with the page current), the oldest dropped
@@ -40,14 +43,12 @@ public:
   TSessionPage* Current() const;
   TSessionPage* Last() const { return FPages.empty() ? nullptr : FPages.back().get(); }
   TSessionPage* FindById(std::string_view AId) const;
-  // The page whose token the request's ov-token field carries, compared with
-  // every page in constant time; null when none.
-  TSessionPage* FindByToken(const TStrings& AParams) const;
+  // The page of that token, compared with every page in constant time; null when none.
+  TSessionPage* FindByToken(std::string_view AToken) const;
   std::size_t Count() const { return FPages.size(); }
   void RemoveIdle(std::chrono::steady_clock::time_point ALimit);
 
-  // Makes a page the current one (and the session the thread's current one)
-  // for the scope's lifetime.
+  // Makes a page the current one for the scope's lifetime.
   class TScope {
   public:
     TScope(TSessionPages& APages, TSessionPage* APage);
@@ -56,20 +57,16 @@ public:
     TScope& operator=(const TScope&) = delete;
 
   private:
-    TIWApplicationThreadScope FThread;
     TSessionPages& FPages;
     TSessionPage* FPrevious;
   };
 
 private:
-  TIWApplication& FApplication;
+  TIWApplication* FApplication;
   TIWFormFactory FFormFactory;
   std::size_t FMaxPages;
   std::vector<std::unique_ptr<TSessionPage>> FPages; // in the order they were opened
   TSessionPage* FCurrent = nullptr;
 };
-
-// The session's pages, for the host's own code.
-TSessionPages& PagesOf(TIWApplication& AApplication);
 
 } // namespace orvista::platform::host

@@ -1,5 +1,5 @@
-#include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWRenderContext.h"
+#include "orvista/platform/IWApplication.h"
 
 namespace orvista::platform {
 
