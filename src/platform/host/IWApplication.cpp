@@ -45,7 +45,7 @@ void TIWCallBackResponse::AddJavaScriptToExecute(std::string&& AScript) {
 bool TIWCallBackRegistration::Holds(const TIWApplication& AApplication) const {
   auto Registry = FRegistry.lock();
   host::TSessionPage* Page = AApplication.FPages->Current();
-  return Registry && Page != nullptr && Page->CallBacks == Registry &&
+  return Registry && Page != nullptr && Registry.get() == &Page->CallBacks &&
          Registry->Holds(FId, FSingleName);
 }
 
@@ -88,8 +88,8 @@ TIWCallBackRegistration TIWApplication::RegisterCallBack(std::string AName,
   host::TSessionPage* Page = FPages->Current();
   if (Page == nullptr) return {};
   std::string Name = AName;
-  uint64_t Id = Page->CallBacks->Add(std::move(AName), std::move(ACallBackProc));
-  return {Page->CallBacks, Id, std::move(Name)};
+  uint64_t Id = Page->CallBacks.Add(std::move(AName), std::move(ACallBackProc));
+  return {Page->CallBacksRef, Id, std::move(Name)};
 }
 
 TIWCallBackRegistration TIWApplication::RegisterCallBacks(std::string_view APrefix,
@@ -97,14 +97,14 @@ TIWCallBackRegistration TIWApplication::RegisterCallBacks(std::string_view APref
                                                           TComponent* AControl) {
   host::TSessionPage* Page = FPages->Current();
   if (Page == nullptr) return {};
-  uint64_t Id = Page->CallBacks->AddTable(APrefix, ATable, AControl);
-  return {Page->CallBacks, Id, {}};
+  uint64_t Id = Page->CallBacks.AddTable(APrefix, ATable, AControl);
+  return {Page->CallBacksRef, Id, {}};
 }
 
 bool TIWApplication::HasCallBack(std::string_view AName) const {
   host::TSessionPage* Page = FPages->Current();
   host::TCallBackRegistry::THandler Ignored;
-  return Page != nullptr && Page->CallBacks->Resolve(AName, Ignored);
+  return Page != nullptr && Page->CallBacks.Resolve(AName, Ignored);
 }
 
 void TIWApplication::RemoveIdlePages(std::chrono::steady_clock::time_point ALimit) {

@@ -118,7 +118,7 @@ TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
   // A copy of the handler runs: the handler may register callbacks again or
   // destroy its control, and with it the registration it was found in.
   host::TCallBackRegistry::THandler Handler;
-  if (!Page.CallBacks->Resolve(ParamOrEmpty(AParams, IWFieldCallBack), Handler))
+  if (!Page.CallBacks.Resolve(ParamOrEmpty(AParams, IWFieldCallBack), Handler))
     return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
   TIWForm& Form = *Page.Form;
 

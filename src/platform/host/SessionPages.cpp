@@ -32,7 +32,8 @@ TSessionPages::TScope::~TScope() {
 }
 
 TSessionPage& TSessionPages::Open() {
-  auto Page = std::make_unique<TSessionPage>();
+  auto Page = std::make_shared<TSessionPage>();
+  Page->CallBacksRef = std::shared_ptr<TCallBackRegistry>(Page, &Page->CallBacks);
   {
     TScope Scope(*this, Page.get());
     Page->Form = FFormFactory(FApplication);
@@ -52,7 +53,7 @@ void TSessionPages::Drop(TSessionPage* APage) {
   auto Found = std::find_if(FPages.begin(), FPages.end(),
                             [APage](const auto& Page) { return Page.get() == APage; });
   if (Found == FPages.end()) return;
-  std::unique_ptr<TSessionPage> Dropped = std::move(*Found);
+  std::shared_ptr<TSessionPage> Dropped = std::move(*Found);
   FPages.erase(Found);
   TScope Scope(*this, Dropped.get()); // its controls may look up their page
   Dropped.reset();

@@ -22,7 +22,10 @@ struct TSessionPage {
   std::string Token; // empty until the page is rendered
   std::chrono::steady_clock::time_point LastUsed = std::chrono::steady_clock::now();
   // Outlives the form: its controls' handles remove their entries as they go.
-  std::shared_ptr<TCallBackRegistry> CallBacks = std::make_shared<TCallBackRegistry>();
+  TCallBackRegistry CallBacks;
+  // What registration handles hold: the registry, for as long as the page lives
+  // (it shares the page's ownership).
+  std::weak_ptr<TCallBackRegistry> CallBacksRef;
   std::unique_ptr<TIWForm> Form;
 
   TSessionPage();
@@ -65,7 +68,7 @@ private:
   TIWApplication* FApplication;
   TIWFormFactory FFormFactory;
   std::size_t FMaxPages;
-  std::vector<std::unique_ptr<TSessionPage>> FPages; // in the order they were opened
+  std::vector<std::shared_ptr<TSessionPage>> FPages; // in the order they were opened
   TSessionPage* FCurrent = nullptr;
 };
 
