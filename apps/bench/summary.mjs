@@ -281,6 +281,25 @@ const FIGURES = [
                met: b?.answerToFrameMs <= 50 && b?.longest <= 50 };
     },
   },
+  {
+    figure: 'tiles from one file under wrk beside nginx',
+    times: 'requests/s of random tiles (21,845 of zooms 0-7) from a PMTiles / an MBTiles archive / nginx serving the same tiles as files, same cores, 64 connections (apps/bench/tiles-load)',
+    target: '>= 0.5 x each',
+    measure() {
+      const t = read('tiles.json');
+      return { value: `PMTiles ${fmt(t?.pmtilesRatio)} x, MBTiles ${fmt(t?.mbtilesRatio)} x  (${rate(t?.pmtilesRps)}, ${rate(t?.mbtilesRps)} against ${rate(t?.nginxRps)})`,
+               met: t?.pmtilesRatio >= 0.5 && t?.mbtilesRatio >= 0.5 };
+    },
+  },
+  {
+    figure: 'offline basemap first frame at zoom 2 beside L.geoJSON',
+    times: 'map creation to the first frame that shows the whole 1024 x 768 world drawn, data fetched from loopback, against Leaflet drawing the same Natural Earth 1:110m land and borders with L.geoJSON on a canvas; medians of 5 alternating page loads; then the longest gap between frames over 120 one-frame pan steps at zoom 5 (apps/bench/browser-basemap.mjs)',
+    target: '<= 2 x',
+    measure() {
+      const b = read('browser-basemap.json');
+      return { value: `${fmt(b?.ratio)} x  (${fmt(b?.engineMs, 1)} ms against ${fmt(b?.leafletMs, 1)} ms; panning at zoom 5, longest frame ${fmt(b?.longestFrameMs, 1)} ms)`, met: b?.ratio <= 2 };
+    },
+  },
 ];
 
 console.log('\n== summary: each figure beside its anchor, from this run');

@@ -28,21 +28,4 @@ std::unique_ptr<TTileArchive> OpenTileArchive(const std::string& AFile) {
   }
 }
 
-std::string_view TileFormatName(TTileFormat AFormat) {
-  switch (AFormat) {
-  case TTileFormat::Mvt:
-    return "mvt";
-  case TTileFormat::Png:
-    return "png";
-  case TTileFormat::Jpeg:
-    return "jpeg";
-  case TTileFormat::Webp:
-    return "webp";
-  case TTileFormat::Avif:
-    return "avif";
-  default:
-    return "unknown";
-  }
-}
-
 } // namespace orvista::tiles

@@ -45,6 +45,4 @@ protected:
 // missing, unreadable, of neither kind, or damaged where opening reads it.
 std::unique_ptr<TTileArchive> OpenTileArchive(const std::string& AFile);
 
-std::string_view TileFormatName(TTileFormat AFormat);
-
 } // namespace orvista::tiles

@@ -96,6 +96,14 @@ TTileAnswer NotFound() {
 
 } // namespace
 
+std::string TileUrlTemplate(std::string_view ABasePath, const TTileArchiveInfo& AInfo) {
+  std::string Template(ABasePath);
+  Template += "/tiles/{z}/{x}/{y}";
+  if (AInfo.Format == TTileFormat::Mvt) Template += ".mvt";
+  Template += "#zooms=" + std::to_string(AInfo.MinZoom) + "-" + std::to_string(AInfo.MaxZoom);
+  return Template;
+}
+
 std::string_view TileContentType(TTileFormat AFormat) {
   switch (AFormat) {
   case TTileFormat::Mvt:

@@ -29,6 +29,11 @@ inline constexpr std::string_view TileCacheControl = "public, max-age=86400";
 TTileAnswer AnswerTileRequest(const TTileArchive& AArchive, std::string_view APath,
                               std::string_view AAcceptEncoding, std::string_view AIfNoneMatch);
 
+// The tile URL template under which a host serves AArchive's tiles for the local
+// maps engine: "<base path>/tiles/{z}/{x}/{y}", with ".mvt" for vector tiles, and
+// "#zooms=MIN-MAX", the archive's zooms (read by the engine, never sent).
+std::string TileUrlTemplate(std::string_view ABasePath, const TTileArchiveInfo& AInfo);
+
 // The content type of a format's tiles.
 std::string_view TileContentType(TTileFormat AFormat);
 

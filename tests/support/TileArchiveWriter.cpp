@@ -207,24 +207,25 @@ void WriteMbtiles(const std::string& APath, const std::vector<TTestTile>& ATiles
 }
 
 std::string SolidPng(uint8_t R, uint8_t G, uint8_t B) {
+  // One bit per pixel indexing a palette of one colour: every tile's pixel data is
+  // the same, only its palette differs.
   constexpr int Size = 256;
-  std::string Rows;
-  for (int Y = 0; Y < Size; ++Y) {
-    Rows += '\0'; // no filter
-    for (int X = 0; X < Size; ++X)
-      Rows += {static_cast<char>(R), static_cast<char>(G), static_cast<char>(B)};
-  }
-  uLongf Packed = compressBound(static_cast<uLong>(Rows.size()));
-  std::string Deflated(Packed, '\0');
-  compress(reinterpret_cast<Bytef*>(Deflated.data()), &Packed,
-           reinterpret_cast<const Bytef*>(Rows.data()), static_cast<uLong>(Rows.size()));
-  Deflated.resize(Packed);
+  static const std::string Deflated = [] {
+    std::string Rows(Size * (1 + Size / 8), '\0'); // filter byte 0, then 32 zero bytes a row
+    uLongf Packed = compressBound(static_cast<uLong>(Rows.size()));
+    std::string Out(Packed, '\0');
+    compress(reinterpret_cast<Bytef*>(Out.data()), &Packed,
+             reinterpret_cast<const Bytef*>(Rows.data()), static_cast<uLong>(Rows.size()));
+    Out.resize(Packed);
+    return Out;
+  }();
   std::string Header;
   PutBigEndian(Header, Size);
   PutBigEndian(Header, Size);
-  Header += {8, 2, 0, 0, 0}; // 8-bit RGB
+  Header += {1, 3, 0, 0, 0}; // 1-bit palette indices
   std::string Out = "\x89PNG\r\n\x1a\n";
   PngChunk(Out, "IHDR", Header);
+  PngChunk(Out, "PLTE", {static_cast<char>(R), static_cast<char>(G), static_cast<char>(B)});
   PngChunk(Out, "IDAT", Deflated);
   PngChunk(Out, "IEND", "");
   return Out;

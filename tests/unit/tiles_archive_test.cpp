@@ -339,3 +339,15 @@ TEST(TileService, GzippedVectorTilesGoOutGzippedOrInflated) {
     EXPECT_NE(Header(Plain, "ETag"), Header(Packed, "ETag"));
   }
 }
+
+TEST(TileService, TemplatesNameTheMountTheVectorExtensionAndTheZooms) {
+  TTileArchiveInfo Raster;
+  Raster.Format = TTileFormat::Png;
+  Raster.MinZoom = 2;
+  Raster.MaxZoom = 14;
+  EXPECT_EQ(TileUrlTemplate("", Raster), "/tiles/{z}/{x}/{y}#zooms=2-14");
+  TTileArchiveInfo Vector;
+  Vector.Format = TTileFormat::Mvt;
+  Vector.MaxZoom = 6;
+  EXPECT_EQ(TileUrlTemplate("/maps-app", Vector), "/maps-app/tiles/{z}/{x}/{y}.mvt#zooms=0-6");
+}

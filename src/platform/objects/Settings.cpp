@@ -218,6 +218,7 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_TILE_URL_HYBRID", S.TileUrlHybrid);
   ReadText("ORVISTA_TILE_URL_TERRAIN", S.TileUrlTerrain);
   ReadText("ORVISTA_TILE_ATTRIBUTION", S.TileAttribution);
+  ReadText("ORVISTA_TILES_FILE", S.TilesFile);
   CheckSettings(S);
   return S;
 }
