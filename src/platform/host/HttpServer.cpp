@@ -32,6 +32,7 @@
 #include "platform/host/RequestRouter.h"
 #include "platform/host/SessionStore.h"
 #include "platform/host/WorkerPool.h"
+#include "tiles/ServedTiles.h"
 
 namespace orvista::platform {
 
@@ -173,7 +174,8 @@ struct THttpServer::TImpl {
         Router(Sessions, Pool,
                host::TRouterOptions{CheckedBasePath(*Settings), Settings->WebDir,
                                     Settings->LeafletDir, Settings->NewSessionsPerMinute,
-                                    Settings->TrustedProxy, Settings->MarkerClustererDir}),
+                                    Settings->TrustedProxy, Settings->MarkerClustererDir,
+                                    tiles::OpenServedTiles(*Settings)}),
         Shared{Router, host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes}},
         MaxConnections(ConnectionCap(*Settings)), Tls(TlsContext(*Settings)) {
     for (unsigned N = 0; N < LoopCount(*Settings); ++N)

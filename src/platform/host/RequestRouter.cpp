@@ -11,6 +11,7 @@
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
 #include "platform/text/AsciiText.h"
+#include "tiles/TileService.h"
 
 namespace orvista::platform::host {
 
@@ -200,7 +201,27 @@ void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
     return ServeSessionPost(std::move(ARespond), true);
   if (Path == "/" || Path == "/callback" || !IsRead)
     return ARespond(TextResponse(ARequest, http::status::method_not_allowed, "method not allowed"));
+  if (FOptions.Tiles && Path.starts_with("/tiles/"))
+    return ServeTile(ARequest, Path.substr(std::string_view("/tiles/").size()), ARespond);
   ServeFile(ARequest, Path, ARespond);
+}
+
+// A tile of the archive, read at once like a static file (a read of the local file
+// or of its database, with no session involved).
+void TRequestRouter::ServeTile(const THttpRequest& ARequest, std::string_view ATilePath,
+                               TRespond& ARespond) {
+  tiles::TTileAnswer Answer = tiles::AnswerTileRequest(
+      *FOptions.Tiles, ATilePath, ToStd(ARequest[http::field::accept_encoding]),
+      ToStd(ARequest[http::field::if_none_match]));
+  THttpResponse Response(static_cast<http::status>(Answer.Status), ARequest.version());
+  for (const auto& [Name, Value] : Answer.Headers)
+    Response.set(Name, Value);
+  Response.set("X-Content-Type-Options", "nosniff");
+  Response.keep_alive(ARequest.keep_alive());
+  Response.body() = std::move(Answer.Body);
+  Response.prepare_payload();
+  if (ARequest.method() == http::verb::head) Response.body().clear();
+  ARespond(std::move(Response));
 }
 
 void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view APath,

@@ -20,6 +20,7 @@
 #include "platform/host/SessionCookie.h"
 #include "platform/host/SessionStore.h"
 #include "platform/host/StaticFiles.h"
+#include "tiles/TileArchive.h"
 
 namespace orvista::platform::host {
 
@@ -27,9 +28,10 @@ struct TRouterOptions {
   std::string BasePath; // "" or "/a/b": every path served lives under it
   std::filesystem::path WebDir;
   std::filesystem::path LeafletDir;
-  unsigned NewSessionsPerMinute = 0;        // per client address; 0 = no limit
-  std::string TrustedProxy;                 // whose X-Forwarded-For names the client
-  std::filesystem::path MarkerClustererDir; // served at /markerclusterer/
+  unsigned NewSessionsPerMinute = 0;                // per client address; 0 = no limit
+  std::string TrustedProxy;                         // whose X-Forwarded-For names the client
+  std::filesystem::path MarkerClustererDir;         // served at /markerclusterer/
+  std::shared_ptr<const tiles::TTileArchive> Tiles; // served at /tiles/; null: none
 };
 
 class TRequestRouter {
@@ -46,6 +48,7 @@ private:
   void ServePage(const TPeer& APeer, TRespond&& ARespond);
   void ServeSessionPost(TRespond&& ARespond, bool AIsCallBack);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
+  void ServeTile(const THttpRequest& ARequest, std::string_view ATilePath, TRespond& ARespond);
   bool FromTrustedProxy(const TPeer& APeer) const;
   std::string ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const;
   // Whether the browser's request travelled over HTTPS: to this host, or to the
