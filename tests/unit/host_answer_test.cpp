@@ -101,6 +101,37 @@ TEST(HostAnswer, ScriptsTravelInRunsAndAreCutApartAgainUnchanged) {
   EXPECT_EQ(Elements, 2u);
 }
 
+TEST(HostAnswer, RunsOfPlainScriptsAreWrittenAsTheyAre) {
+  // Plain ASCII scripts go into the run's text as they are; a "]]>" inside one or
+  // across two still splits the CDATA section, a ']' alone does not.
+  const std::string Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
+  const std::string Filler(host::ScriptsPerElementFrom, 'f');
+  struct TCase {
+    std::vector<std::string> Tail;
+    std::string Lengths, Text;
+  };
+  const TCase Cases[] = {
+      {{"a[1];", "\tb();\n"}, "5,6", "a[1];\tb();\n"},
+      {{"s(\"]]>\");"}, "9", "s(\"]]]]><![CDATA[>\");"},
+      {{"end(\"]]", ">\");"}, "7,4", "end(\"]]]]><![CDATA[>\");"},
+      {{"e(\"]", "]>\");"}, "4,5", "e(\"]]]]><![CDATA[>\");"},
+      {{"<![CDATA[w();]]>", "x"}, "4,1", "w();x"},
+  };
+  for (const TCase& Case : Cases) {
+    std::vector<std::string> Scripts(Filler.size(), "f();");
+    Scripts.insert(Scripts.end(), Case.Tail.begin(), Case.Tail.end());
+    std::string Lengths, Text;
+    for (std::size_t I = 0; I < Filler.size(); ++I) {
+      Lengths += "4,";
+      Text += "f();";
+    }
+    EXPECT_EQ(host::WriteCallBackResponse({}, Scripts),
+              Head + "<execute lengths=\"" + Lengths + Case.Lengths + "\"><![CDATA[" + Text +
+                  Case.Text + "]]></execute>\n</response>\n")
+        << Case.Lengths;
+  }
+}
+
 TEST(HostAnswer, ShortAnswersKeepOneElementPerScript) {
   std::vector<std::string> Scripts(host::ScriptsPerElementFrom, "f();");
   std::string Xml = host::WriteCallBackResponse({}, Scripts);

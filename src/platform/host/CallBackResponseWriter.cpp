@@ -1,6 +1,7 @@
 #include "platform/host/CallBackResponseWriter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/host/XmlCharacters.h"
 #include "platform/text/CDataSection.h"
@@ -55,22 +56,67 @@ void WriteLineEndsAsRead(std::string& Text, std::size_t From) {
   Text.resize(Write);
 }
 
-// Scripts [AFirst, ALast) in one <execute> element with their lengths.
+// A script as the XML reader hands it back: its XML text with its line ends as
+// the reader makes them.
+void AppendAsRead(std::string& Out, std::string_view Script) {
+  std::size_t Start = Out.size();
+  AppendXmlText(Out, Script);
+  WriteLineEndsAsRead(Out, Start);
+}
+
+void AppendDecimal(std::string& Out, std::size_t Value) {
+  char Digits[24];
+  auto End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+  Out.append(Digits, static_cast<std::size_t>(End - Digits));
+}
+
+// Scripts [AFirst, ALast) in one <execute> element with their lengths. A script of
+// plain ASCII (as commands are) is its own XML text and length: it is read once
+// for its length and written once, straight into Out; any other is converted on
+// its own. The text is searched for a "]]>" only where a ']' or a converted script
+// went into it.
 void AppendScriptRun(std::string& Out, const std::vector<std::string>& AScripts, std::size_t AFirst,
                      std::size_t ALast) {
-  std::string Text;
-  std::string Lengths;
-  for (std::size_t I = AFirst; I < ALast; ++I) {
-    std::size_t Start = Text.size();
-    AppendXmlText(Text, UnwrapCData(AScripts[I]));
-    WriteLineEndsAsRead(Text, Start);
-    if (I > AFirst) Lengths += ',';
-    Lengths += std::to_string(ParsedLength(std::string_view(Text).substr(Start)));
-  }
+  // Each script as it goes into the text, and whether it is plain.
+  std::vector<std::pair<std::string_view, bool>> Texts;
+  Texts.reserve(ALast - AFirst);
   Out += "<execute lengths=\"";
-  Out += Lengths;
+  bool MaySplit = false;
+  std::string Converted;
+  for (std::size_t I = AFirst; I < ALast; ++I) {
+    std::string_view Script = UnwrapCData(AScripts[I]);
+    if (I > AFirst) Out += ',';
+    bool HasBracket = false;
+    const bool Plain = PlainAsciiPrefix(Script, HasBracket) == Script.size();
+    Texts.emplace_back(Script, Plain);
+    if (Plain) {
+      MaySplit |= HasBracket;
+      AppendDecimal(Out, Script.size());
+      continue;
+    }
+    MaySplit = true;
+    Converted.clear();
+    AppendAsRead(Converted, Script);
+    AppendDecimal(Out, ParsedLength(Converted));
+  }
   Out += "\">";
-  AppendCData(Out, Text);
+  const std::size_t SectionStart = Out.size();
+  Out += kCDataOpen;
+  for (const auto& [Script, Plain] : Texts) {
+    if (Plain)
+      Out.append(Script);
+    else
+      AppendAsRead(Out, Script);
+  }
+  const std::size_t TextStart = SectionStart + kCDataOpen.size();
+  if (MaySplit &&
+      std::string_view(Out).substr(TextStart).find(kCDataClose) != std::string_view::npos) {
+    std::string Text = Out.substr(TextStart);
+    Out.resize(SectionStart);
+    AppendCData(Out, Text);
+  } else {
+    Out += kCDataClose;
+  }
   Out += "</execute>\n";
 }
 
