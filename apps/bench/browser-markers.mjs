@@ -39,7 +39,8 @@ const median = (values) => {
 // Installed before the page's scripts: the clock stops at the frame that shows the
 // markers, as for Leaflet below. That is the animation frame after the one in which
 // the marker canvas drew its markers (a redraw that drew images after count markers
-// existed) and every label with a text was placed; its start is "first frame".
+// existed) and every label with a text within the view was placed; its start is
+// "first frame".
 function watchFirstFrame(count) {
   window.__firstFrame = null;
   let drewMarkers = false;
@@ -49,7 +50,12 @@ function watchFirstFrame(count) {
         this.canvas.classList.contains('orvista-marker-canvas')) drewMarkers = true;
     return draw.apply(this, args);
   };
-  const labelsPlaced = () => alllabels.every((label) => !label.get('text') || label.div_.style.display === 'block');
+  // Every label with a text within the view is on the page and placed.
+  const labelsPlaced = () => {
+    const view = MAP1map.getBounds();
+    return alllabels.every((label) => !label.get('text') || !view.contains(label.get('position')) ||
+      (label.div_.parentNode !== null && label.div_.style.display === 'block'));
+  };
   const tick = () => {
     if (drewMarkers && labelsPlaced()) {
       requestAnimationFrame(() => { window.__firstFrame = performance.now(); });
