@@ -124,6 +124,25 @@ TEST(PagePolicy, ScriptNoncesGoOnlyIntoScriptStartTags) {
     platform::host::AppendWithScriptNonces(Out, Case.Markup, "N");
     EXPECT_EQ(Out, Case.Expected) << Case.Markup;
   }
+  // Written as markup of its own, a shared text and markup of its own again, at
+  // every two cuts, twice (the second time from what the thread found in the text
+  // the first time), the nonces are the same.
+  for (const TNonceCase& Case : Cases) {
+    const std::string_view Markup = Case.Markup;
+    for (std::size_t From = 0; From <= Markup.size(); ++From)
+      for (std::size_t To = From; To <= Markup.size(); ++To) {
+        auto Shared = std::make_shared<const std::string>(Markup.substr(From, To - From));
+        for (int Time = 0; Time < 2; ++Time) {
+          std::string Out = "<p>";
+          platform::host::TScriptNonceWriter Writer(Out, "N");
+          Out += Markup.substr(0, From);
+          Writer.WriteShared(Shared);
+          Out += Markup.substr(To);
+          Writer.Finish();
+          EXPECT_EQ(Out, "<p>" + std::string(Case.Expected)) << Markup << " shared " << *Shared;
+        }
+      }
+  }
 }
 
 struct TExtraCase {

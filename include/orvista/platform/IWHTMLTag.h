@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ public:
   // The markup of this tag and everything inside it.
   std::string Render() const;
   void RenderTo(std::string& Out) const;
+  // RenderTo with each raw text held by reference written by AWriteShared(Out, Text)
+  // instead: a writer that reads the markup again (the host's script nonces) can
+  // take what it found in such a text the last time.
+  using TWriteShared = std::function<void(std::string&, const std::shared_ptr<const std::string>&)>;
+  void RenderTo(std::string& Out, const TWriteShared& AWriteShared) const;
   std::size_t RenderedSize() const;
 
 protected:
@@ -58,6 +64,8 @@ protected:
   TIWMarkupTag* AddChild(std::unique_ptr<TIWMarkupTag> AChild);
 
 private:
+  void RenderInto(std::string& Out, const TWriteShared* AWriteShared) const;
+
   struct TParam {
     std::string Name;
     std::string Value;   // as given

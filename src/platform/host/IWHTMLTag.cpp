@@ -96,6 +96,14 @@ std::size_t TIWMarkupTag::RenderedSize() const {
 }
 
 void TIWMarkupTag::RenderTo(std::string& Out) const {
+  RenderInto(Out, nullptr);
+}
+
+void TIWMarkupTag::RenderTo(std::string& Out, const TWriteShared& AWriteShared) const {
+  RenderInto(Out, &AWriteShared);
+}
+
+void TIWMarkupTag::RenderInto(std::string& Out, const TWriteShared* AWriteShared) const {
   Out += '<';
   Out += FTagName;
   for (const TParam& Param : FParams) {
@@ -112,10 +120,13 @@ void TIWMarkupTag::RenderTo(std::string& Out) const {
   Out += '>';
   if (FVoid) return; // a void element has no contents to write
   for (const TContent& Content : FContents) {
-    if (Content.Child)
-      Content.Child->RenderTo(Out);
-    else
+    if (Content.Child) {
+      Content.Child->RenderInto(Out, AWriteShared);
+    } else if (Content.Shared && AWriteShared) {
+      (*AWriteShared)(Out, Content.Shared);
+    } else {
       Out += Content.Written();
+    }
   }
   Out += "</";
   Out += FTagName;

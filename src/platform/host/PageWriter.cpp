@@ -54,14 +54,18 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
     Container->AddStringParam("style", Control->ContainerStyle());
     if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
     if (Tag) Container->AddTag(std::move(Tag));
+    Body.reserve(Body.size() + Container->RenderedSize() + 1);
     if (AScriptNonce.empty()) {
-      Body.reserve(Body.size() + Container->RenderedSize() + 1);
       Container->RenderTo(Body);
     } else {
-      std::string Markup;
-      Markup.reserve(Container->RenderedSize());
-      Container->RenderTo(Markup);
-      AppendWithScriptNonces(Body, Markup, AScriptNonce);
+      // The nonces go in as the markup is written; the texts that controls share
+      // between their pages are read once (the thread keeps what it found).
+      TScriptNonceWriter Nonces(Body, AScriptNonce);
+      Container->RenderTo(Body,
+                          [&Nonces](std::string&, const std::shared_ptr<const std::string>& Text) {
+                            Nonces.WriteShared(Text);
+                          });
+      Nonces.Finish();
     }
     Body += '\n';
   }
