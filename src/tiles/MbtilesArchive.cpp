@@ -87,6 +87,10 @@ std::unique_ptr<TMbtilesArchive::TConnection> TMbtilesArchive::Connect() const {
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (Result != SQLITE_OK)
     Fail(Connection->Database ? sqlite3_errmsg(Connection->Database) : sqlite3_errstr(Result));
+  // The archive does not change while it is served: the read lock, once taken, is
+  // kept (no lock calls per query), and pages are read through a memory map.
+  sqlite3_exec(Connection->Database, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 1073741824",
+               nullptr, nullptr, nullptr);
   return Connection;
 }
 
