@@ -32,7 +32,6 @@ int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
   std::unique_ptr<orvista::platform::THttpServer> Server;
   try {
     // A base path, TLS file or folder that cannot be used is refused here, with the reason.
-    orvista::platform::CheckSettingsFolders(Options.Settings);
     Server = std::make_unique<orvista::platform::THttpServer>(
         MainForm, std::make_shared<const orvista::platform::TSettings>(Options.Settings));
   } catch (const std::exception& Error) {
@@ -41,10 +40,9 @@ int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
   }
   try {
     Server->Start();
-  } catch (const std::exception& Error) {
-    std::cerr << "cannot listen on " << Options.Settings.HostAddress << ":"
-              << Options.Settings.HostPort << ": " << Error.what() << '\n';
-    return 1;
+  } catch (const orvista::platform::EHostStartError& Error) {
+    std::cerr << "cannot start the host: " << Error.what() << '\n';
+    return 2;
   }
   Announce(Server->Url());
   Server->Run(); // until SIGINT or SIGTERM; answers the callbacks in flight first

@@ -20,7 +20,8 @@ struct TServeOptions {
 // host: " and the setting that is wrong, when a variable has a value it does not allow.
 std::optional<orvista::platform::TSettings> StartSettings();
 
-// Returns the program's exit code: 0 after a signal, 1 when the host cannot listen.
+// Returns the program's exit code: 0 after a signal, 2 when the host cannot start
+// (settings it refuses, or an address it cannot listen on).
 int ServeUntilSignal(const orvista::platform::TIWFormFactory& MainForm,
                      const TServeOptions& Options,
                      const std::function<void(const std::string& Url)>& Announce);

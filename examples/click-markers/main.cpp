@@ -66,8 +66,13 @@ std::unique_ptr<platform::TIWForm> BuildPage(platform::TIWApplication*) {
 }
 
 int main() {
-  platform::THttpServer Server(BuildPage);
-  Server.Start();
-  std::cout << Server.Url() << std::endl;
-  Server.Run();
+  try {
+    platform::THttpServer Server(BuildPage); // refuses settings it cannot use
+    Server.Start();                          // EHostStartError when it cannot listen
+    std::cout << Server.Url() << std::endl;
+    Server.Run(); // until SIGINT or SIGTERM
+  } catch (const std::exception& Error) {
+    std::cerr << "cannot start the host: " << Error.what() << '\n';
+    return 2;
+  }
 }

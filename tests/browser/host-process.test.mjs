@@ -69,6 +69,24 @@ test('a setting with a value it does not allow stops the start with exit code 2 
   }
 });
 
+test('a port already taken stops the demo and the examples with exit code 2 and the address and reason', async () => {
+  const taken = net.createServer();
+  await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
+  const { port } = taken.address();
+  try {
+    const programs = [[demo, ['--port', String(port)], {}],
+      ...['markers', 'click-markers', 'route'].map((name) =>
+        [path.join(buildDir(), 'examples', name, `orvista-example-${name}`), [], { ORVISTA_HOST_PORT: String(port) }])];
+    for (const [program, args, env] of programs) {
+      const run = spawnSync(program, args, { encoding: 'utf8', timeout: 5000, env: { ...process.env, ...env } });
+      assert.equal(run.status, 2, `${program}: ${run.stderr}`);
+      assert.equal(run.stderr, `cannot start the host: cannot listen on 127.0.0.1:${port}: Address already in use\n`);
+    }
+  } finally {
+    await new Promise((resolve) => taken.close(resolve));
+  }
+});
+
 test('/healthz answers, and SIGTERM stops the host with exit code 0', async () => {
   const host = await startHost(testHostExecutable(), ['--port', '0']);
   const health = await fetch(new URL('/healthz', host.url));

@@ -112,6 +112,7 @@ void HostTest::SetUp() {
   std::ofstream(WebDir / ".hidden") << "secret\n";
   std::ofstream(Root / "outside.txt") << "outside\n";
   std::ofstream(LeafletDir / "leaflet.js") << "// leaflet\n";
+  std::ofstream(LeafletDir / "leaflet.min.js") << "// leaflet\n"; // the host checks it is there
   std::ofstream(LeafletDir / "images" / "marker.png") << "PNG";
   StartHost(TSettings{});
 }

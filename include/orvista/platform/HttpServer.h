@@ -48,8 +48,26 @@
 
 #include "orvista/platform/IWForm.h"
 #include "orvista/platform/Settings.h"
+#include "orvista/platform/SysUtils.h"
 
 namespace orvista::platform {
+
+/// What THttpServer::Start throws when the host cannot listen: the address it
+/// tried ("127.0.0.1:8080", "[::1]:8080") and the system's reason ("Address already
+/// in use"). what() is "cannot listen on " + Address() + ": " + Reason().
+class EHostStartError : public Exception {
+public:
+  /// The error for Address and the system's Reason.
+  EHostStartError(std::string Address, std::string Reason);
+  /// The address and port the host tried to listen on.
+  const std::string& Address() const { return FAddress; }
+  /// The system's reason, as its error text.
+  const std::string& Reason() const { return FReason; }
+
+private:
+  std::string FAddress;
+  std::string FReason;
+};
 
 /// The web host: serves one session per browser, each with pages built by the
 /// main form factory, their callbacks and submits, and the static files (the web

@@ -99,6 +99,21 @@ private:
   sigset_t FSaved;
 };
 
+// The settings, once the folders the host serves from are known to be there: a
+// missing Leaflet folder would otherwise show as a blank page explained only in
+// the browser's console.
+std::shared_ptr<const TSettings> WithServedFolders(std::shared_ptr<const TSettings> Settings) {
+  CheckSettingsFolders(*Settings);
+  return Settings;
+}
+
+// "ADDRESS:PORT" as a URL writes it: an IPv6 address in brackets.
+std::string AddressText(const TSettings& Settings) {
+  bool V6 = Settings.HostAddress.find(':') != std::string::npos;
+  return (V6 ? "[" + Settings.HostAddress + "]" : Settings.HostAddress) + ":" +
+         std::to_string(Settings.HostPort);
+}
+
 // The mount point, checked once: a bad one would write broken URLs into every page.
 std::string CheckedBasePath(const TSettings& Settings) {
   if (!IsValidBasePath(Settings.BasePath))
@@ -167,7 +182,8 @@ struct TLoop {
 
 struct THttpServer::TImpl {
   TImpl(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
-      : Settings(std::move(ASettings)), Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings)),
+      : Settings(WithServedFolders(std::move(ASettings))),
+        Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
                  std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
                  Pool),
@@ -279,6 +295,10 @@ struct THttpServer::TImpl {
   bool Running = false;
 };
 
+EHostStartError::EHostStartError(std::string Address, std::string Reason)
+    : Exception("cannot listen on " + Address + ": " + Reason), FAddress(std::move(Address)),
+      FReason(std::move(Reason)) {}
+
 THttpServer::THttpServer(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
     : FImpl(std::make_unique<TImpl>(std::move(AMainForm), std::move(ASettings))) {}
 
@@ -290,17 +310,30 @@ void THttpServer::Start() {
   TImpl& I = *FImpl;
   if (I.Running) return;
   std::signal(SIGPIPE, SIG_IGN); // a peer that closes early must not end the process
-  tcp::endpoint Endpoint(asio::ip::make_address(I.Settings->HostAddress), I.Settings->HostPort);
+  // Every way of failing to listen is one error naming the address and the
+  // system's reason; the acceptors are closed again, so Start may be retried.
+  auto Refuse = [&I](const std::string& Reason) {
+    for (auto& Loop : I.Loops) {
+      boost::system::error_code Ignored;
+      Loop->Acceptor.close(Ignored);
+    }
+    throw EHostStartError(AddressText(*I.Settings), Reason);
+  };
+  boost::system::error_code Ec;
+  asio::ip::address Address = asio::ip::make_address(I.Settings->HostAddress, Ec);
+  if (Ec) Refuse("not an IP address");
+  tcp::endpoint Endpoint(Address, I.Settings->HostPort);
   TLoop& First = *I.Loops.front();
-  First.Acceptor.open(Endpoint.protocol());
-  First.Acceptor.set_option(asio::socket_base::reuse_address(true));
-  First.Acceptor.bind(Endpoint);
-  First.Acceptor.listen(asio::socket_base::max_listen_connections);
+  First.Acceptor.open(Endpoint.protocol(), Ec);
+  if (!Ec) First.Acceptor.set_option(asio::socket_base::reuse_address(true), Ec);
+  if (!Ec) First.Acceptor.bind(Endpoint, Ec);
+  if (!Ec) First.Acceptor.listen(asio::socket_base::max_listen_connections, Ec);
+  if (Ec) Refuse(Ec.message());
   I.BoundPort = First.Acceptor.local_endpoint().port();
   // The other loops accept on the same listening socket, through a descriptor of their own.
   for (std::size_t N = 1; N < I.Loops.size(); ++N) {
     int Copy = ::dup(First.Acceptor.native_handle());
-    if (Copy < 0) throw std::runtime_error("cannot share the listening socket");
+    if (Copy < 0) Refuse(std::string("cannot share the listening socket: ") + std::strerror(errno));
     I.Loops[N]->Acceptor.assign(Endpoint.protocol(), Copy);
   }
   I.Shared.Stopping = false;
