@@ -603,7 +603,8 @@ public:
   TIWAsyncZAverError OnAsyncOrvistaError;
   /// The map's first tiles have loaded. Its callback is the one that creates the model's
   /// markers, polylines and shapes in the browser (before the handler runs): leave it
-  /// unassigned and they appear only through later callbacks. Raised during the
+  /// unassigned and they appear only through later callbacks (the first render of such a
+  /// map says so in one line on standard error, once per control name). Raised during the
   /// asynchronous callback the browser sends for it, on the host's worker thread handling
   /// the session; calls made on the control in the handler go back to the browser with the
   /// answer. Assign it before the page is rendered: the page sends callbacks only for

@@ -8,6 +8,7 @@
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
 #include "map/StateRecord.h"
+#include "map/UnassignedLoadEvent.h"
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/platform/IWForm.h"
@@ -297,6 +298,7 @@ void TOrvista::CheckOnlyMapOfItsForm() const {
 std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
   CheckOnlyMapOfItsForm();
+  detail::WarnOverlaysWithoutLoadEvent(*this);
   platform::TIWApplication* Application = AContext->WebApplication();
   // Every render registers the callbacks; when the ones registered at the last
   // render are still in place whole on this page, there is nothing to do.
