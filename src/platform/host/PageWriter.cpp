@@ -1,5 +1,6 @@
 #include "platform/host/PageWriter.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "orvista/platform/IWControl.h"
@@ -29,11 +30,9 @@ void AppendScriptElementText(std::string& Out, std::string_view AScript) {
 std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::string& APageToken,
                       std::string_view AScriptNonce) {
   TIWForm* Form = &AForm;
-  std::string InitProc;
-  TIWBaseHTMLComponentContext Context(AApplication, &InitProc);
 
-  // Controls render first: they register callbacks and add start-up script.
-  std::string Body;
+  // The client objects come before the controls' markup; the names are checked
+  // before any control renders.
   std::string ClientObjects;
   for (int I = 0; I < Form->ControlCount(); ++I) {
     TIWControl* Control = Form->Controls(I);
@@ -45,33 +44,12 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
     if (!IsValidHTMLName(ClientObject))
       throw EIWHTMLNameError("'" + ClientObject + "' is not a valid client object name");
     ClientObjects += "var " + ClientObject + "=OVHost.control(\"" + Name + "\");\n";
-
-    std::unique_ptr<TIWHTMLTag> Tag = Control->RenderHTML(&Context);
-    Control->ClearInvalidated();
-    auto Container = TIWHTMLTag::CreateTag("div");
-    Container->AddStringParam("id", Name);
-    Container->AddStringParam("class", "ov-control");
-    Container->AddStringParam("style", Control->ContainerStyle());
-    if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
-    if (Tag) Container->AddTag(std::move(Tag));
-    Body.reserve(Body.size() + Container->RenderedSize() + 1);
-    if (AScriptNonce.empty()) {
-      Container->RenderTo(Body);
-    } else {
-      // The nonces go in as the markup is written; the texts that controls share
-      // between their pages are read once (the thread keeps what it found).
-      TScriptNonceWriter Nonces(Body, AScriptNonce);
-      Container->RenderTo(Body,
-                          [&Nonces](std::string&, const std::shared_ptr<const std::string>& Text) {
-                            Nonces.WriteShared(Text);
-                          });
-      Nonces.Finish();
-    }
-    Body += '\n';
   }
 
+  // The page is written once, into room for the last page this thread wrote.
+  thread_local std::size_t LastPageSize = 0;
   std::string Page;
-  Page.reserve(Body.size() + InitProc.size() + ClientObjects.size() + 1024);
+  Page.reserve(std::max<std::size_t>(LastPageSize, 1024) + ClientObjects.size() + 256);
   Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
           "content=\"width=device-width, initial-scale=1\"><link rel=\"icon\" "
           "href=\"data:,\"><title>";
@@ -98,12 +76,41 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
   Page += ">\n";
   Page += ClientObjects;
   Page += "</script>\n";
-  Page += Body;
+
+  // The controls render in the page: they register callbacks and add start-up script.
+  std::string InitProc;
+  TIWBaseHTMLComponentContext Context(AApplication, &InitProc);
+  for (int I = 0; I < Form->ControlCount(); ++I) {
+    TIWControl* Control = Form->Controls(I);
+    std::unique_ptr<TIWHTMLTag> Tag = Control->RenderHTML(&Context);
+    Control->ClearInvalidated();
+    auto Container = TIWHTMLTag::CreateTag("div");
+    Container->AddStringParam("id", Control->HTMLName());
+    Container->AddStringParam("class", "ov-control");
+    Container->AddStringParam("style", Control->ContainerStyle());
+    if (Control->TabOrder() >= 0) Container->AddIntegerParam("data-taborder", Control->TabOrder());
+    if (Tag) Container->AddTag(std::move(Tag));
+    Page.reserve(Page.size() + Container->RenderedSize() + 1);
+    if (AScriptNonce.empty()) {
+      Container->RenderTo(Page);
+    } else {
+      // The nonces go in as the markup is written; the texts that controls share
+      // between their pages are read once (the thread keeps what it found).
+      TScriptNonceWriter Nonces(Page, AScriptNonce);
+      Container->RenderTo(Page,
+                          [&Nonces](std::string&, const std::shared_ptr<const std::string>& Text) {
+                            Nonces.WriteShared(Text);
+                          });
+      Nonces.Finish();
+    }
+    Page += '\n';
+  }
   Page += "</form>\n<script";
   Page += Nonce;
   Page += " type=\"text/plain\" id=\"ov-startup\">";
   AppendScriptElementText(Page, InitProc);
   Page += "</script>\n</body></html>\n";
+  LastPageSize = Page.size();
   return Page;
 }
 
