@@ -3,6 +3,8 @@
 // closes the info window it opened; on a phone a tap adds a marker.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { launchBrowser } from './support/chromium.mjs';
 import { buildDir, startHost } from './support/host.mjs';
@@ -19,6 +21,7 @@ after(async () => {
 });
 
 const url = () => demo.url.match(/http:\/\/\S+/)[0];
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const markerCount = (n) => google.maps.__engine.snapshot(MAP1map).overlays.filter((o) => o.kind === 'marker').length === n;
 const logged = (prefix) => [...document.querySelectorAll('#EVENTLOG_LINES li')].some((li) => li.textContent.startsWith(prefix));
 
@@ -116,4 +119,19 @@ test('on a phone, a pinch zooms the map and the server hears the zoom change', a
   await page.waitForFunction((z) => MAP1map.getZoom() > z, before);
   await page.waitForFunction(logged, 'OnAsyncMapZoomChange');
   await context.close();
+});
+
+test('axe-core finds nothing serious or critical on the demo page: it has a language and a main landmark', async () => {
+  const page = await browser.newPage({ viewport: { width: 1220, height: 700 } });
+  await page.goto(url());
+  await page.waitForFunction(markerCount, 4);
+  assert.deepEqual(await page.evaluate(() => [document.documentElement.lang,
+    document.querySelectorAll('main').length, document.querySelector('main > #ov-form') !== null]), ['en', 1, true]);
+  // Evaluated rather than added as a script element: the page's policy lets only its own scripts in.
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations
+    .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) })));
+  const grave = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  assert.deepEqual(grave, [], JSON.stringify(violations, null, 1));
+  await page.close();
 });

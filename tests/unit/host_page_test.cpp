@@ -8,6 +8,8 @@
 
 #include "host_TestClient.h"
 #include "host_TestHost.h"
+#include "orvista/platform/IWApplication.h"
+#include "orvista/platform/IWForm.h"
 
 namespace orvista::test {
 namespace {
@@ -33,6 +35,30 @@ TEST_F(HostTest, PageHoldsClientLibraryFormTokenControlsAndStartUpScript) {
   EXPECT_THAT(Page, HasSubstr("id=\"ov-startup\">R1Start();R2Start();</script>"));
   // The title is escaped like every text the host writes.
   EXPECT_THAT(Page, HasSubstr("<title>Recorder &lt;&amp;&gt; \"page\"</title>"));
+}
+
+TEST(HostPageLanguage, ThePageCarriesTheFormsLanguageAndItsFormIsTheMainLandmark) {
+  struct TCase {
+    const char* Language; // null: the form's default
+    const char* HtmlElement;
+  };
+  const TCase Cases[] = {
+      {nullptr, "<!DOCTYPE html>\n<html lang=\"en\"><head>"},
+      {"pt-BR", "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head>"},
+      {"x\"><script>", "<!DOCTYPE html>\n<html lang=\"x&quot;&gt;&lt;script&gt;\"><head>"},
+      {"", "<!DOCTYPE html>\n<html><head>"},
+  };
+  for (const TCase& Case : Cases) {
+    platform::TIWApplication Session("language-test", [&Case](platform::TIWApplication*) {
+      auto Form = std::make_unique<platform::TIWForm>();
+      if (Case.Language != nullptr) Form->SetLanguage(Case.Language);
+      return Form;
+    });
+    std::string Page = Session.RenderPage();
+    EXPECT_EQ(Page.substr(0, std::string(Case.HtmlElement).size()), Case.HtmlElement);
+    EXPECT_THAT(Page, HasSubstr("<body>\n<main>\n<form method=\"post\""));
+    EXPECT_THAT(Page, HasSubstr("</form>\n</main>\n<script"));
+  }
 }
 
 TEST_F(HostTest, ControlValuesAreEscapedInThePage) {

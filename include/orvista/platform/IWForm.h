@@ -28,6 +28,13 @@ public:
 
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
+  /// The language of the page's text, as a BCP 47 tag ("en" by default, "fr",
+  /// "pt-BR"): the page's html element carries it as its lang attribute, which
+  /// screen readers and browsers use to pronounce and translate the page; empty
+  /// writes no lang attribute. Set it while the form is built.
+  const std::string& Language() const { return FLanguage; }
+  /// Sets the page's language.
+  void SetLanguage(const std::string& Value) { FLanguage = Value; }
 
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TIWControl* Controls(int Index) const;
@@ -39,6 +46,7 @@ private:
   void RemoveControl(TIWControl* AControl) override;
 
   std::string FTitle = "Orvista";
+  std::string FLanguage = "en";
   std::vector<TIWControl*> FControls;
 };
 

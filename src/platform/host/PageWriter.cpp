@@ -50,7 +50,13 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
   thread_local std::size_t LastPageSize = 0;
   std::string Page;
   Page.reserve(std::max<std::size_t>(LastPageSize, 1024) + ClientObjects.size() + 256);
-  Page += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+  Page += "<!DOCTYPE html>\n<html";
+  if (!Form->Language().empty()) {
+    Page += " lang=\"";
+    AppendEscapedAttribute(Page, Form->Language());
+    Page += '"';
+  }
+  Page += "><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
           "content=\"width=device-width, initial-scale=1\"><link rel=\"icon\" "
           "href=\"data:,\"><title>";
   AppendEscapedText(Page, Form->Title());
@@ -64,7 +70,9 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
   std::string_view Base = BasePathOf(*Settings());
   Page += " src=\"";
   Page += Base;
-  Page += "/host.js\"></script>\n</head>\n<body>\n<form method=\"post\" action=\"";
+  // The form is the page's main content: a landmark that assistive technology can
+  // jump to.
+  Page += "/host.js\"></script>\n</head>\n<body>\n<main>\n<form method=\"post\" action=\"";
   Page += Base;
   Page += "/\" id=\"ov-form\" autocomplete=\"off\" "
           "style=\"position:relative;margin:0;height:100%\">\n";
@@ -105,7 +113,7 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
     }
     Page += '\n';
   }
-  Page += "</form>\n<script";
+  Page += "</form>\n</main>\n<script";
   Page += Nonce;
   Page += " type=\"text/plain\" id=\"ov-startup\">";
   AppendScriptElementText(Page, InitProc);
