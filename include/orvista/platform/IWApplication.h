@@ -74,6 +74,9 @@ struct TIWRequestResult {
   std::string Body;
   std::string Error;  // what the exception said, when HandlerFailed (for the log only)
   std::string PageId; // the page that handled the request
+  // The control and the event that failed, when HandlerFailed (for the log only):
+  // "control MAP1, event DoOnAsyncMapClick", "control R1, event SetValue".
+  std::string Where;
 };
 
 /// One browser session: its pages (one per browser tab, each with its own form,

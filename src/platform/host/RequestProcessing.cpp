@@ -51,7 +51,8 @@ std::string DescribeCurrentException() {
 // SetValue of the changed controls, as the page lists them: "NAME1,NAME2,". A
 // name listed twice is set once, and the posted fields are indexed once, so the
 // work stays linear in the size of the request.
-void SetChangedValues(TIWForm& AForm, const TStrings& AParams) {
+// Setting names the control whose SetValue runs, so that a failure can name it.
+void SetChangedValues(TIWForm& AForm, const TStrings& AParams, TIWControl*& Setting) {
   std::string_view Changed = ParamOrEmpty(AParams, IWFieldChanged);
   host::TPostedFieldLookup Posted(AParams);
   host::TNamesSeen Done;
@@ -62,8 +63,26 @@ void SetChangedValues(TIWForm& AForm, const TStrings& AParams) {
     if (Name.empty() || !Done.Add(Name)) continue;
     std::string_view Value;
     if (!Posted.Find(Name, Value)) continue;
-    if (TIWControl* Control = AForm.FindControl(Name)) Control->SetValue(std::string(Value));
+    if (TIWControl* Control = AForm.FindControl(Name)) {
+      Setting = Control;
+      Control->SetValue(std::string(Value));
+    }
   }
+  Setting = nullptr;
+}
+
+// Where a failure happened, for the log: "control NAME, event EVENT".
+std::string FailedIn(std::string_view AControl, std::string_view AEvent) {
+  std::string Where = "control ";
+  Where.append(AControl).append(", event ").append(AEvent);
+  return Where;
+}
+
+// A callback is registered as the control's HTML name, ".", the event's handler.
+std::string FailedInCallBack(std::string_view ACallBack) {
+  std::size_t Dot = ACallBack.find('.');
+  if (Dot == std::string_view::npos) return "callback " + std::string(ACallBack);
+  return FailedIn(ACallBack.substr(0, Dot), ACallBack.substr(Dot + 1));
 }
 
 // Writes APage anew; its new token takes effect only once the page is written, so
@@ -105,7 +124,7 @@ std::optional<std::string> TIWApplication::RenderPage(std::string_view APageId) 
 
 TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
   host::TSessionPage* Page = FPages->FindByToken(ParamOrEmpty(AParams, IWFieldToken));
-  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}, {}};
   TIWApplicationThreadScope Thread(this);
   host::TSessionPages::TScope Scope(*FPages, Page);
   TIWRequestResult Result = RunCallBack(AParams);
@@ -118,49 +137,56 @@ TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
   // A copy of the handler runs: the handler may register callbacks again or
   // destroy its control, and with it the registration it was found in.
   host::TCallBackRegistry::THandler Handler;
-  if (!Page.CallBacks.Resolve(ParamOrEmpty(AParams, IWFieldCallBack), Handler))
-    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}};
+  std::string_view CallBackName = ParamOrEmpty(AParams, IWFieldCallBack);
+  if (!Page.CallBacks.Resolve(CallBackName, Handler))
+    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}, {}};
   TIWForm& Form = *Page.Form;
 
   FCallBackResponse.Clear();
   TIWRequestOutcome Outcome = TIWRequestOutcome::Ok;
   std::string Error;
+  std::string Where;
+  TIWControl* Setting = nullptr;
   try {
-    SetChangedValues(Form, AParams);
+    SetChangedValues(Form, AParams, Setting);
     TCallBackFlagScope Flag(FIsCallBack);
     Handler.Run(&AParams);
   } catch (...) {
     Outcome = TIWRequestOutcome::HandlerFailed;
     Error = DescribeCurrentException();
+    Where = Setting != nullptr ? FailedIn(Setting->HTMLName(), "SetValue")
+                               : FailedInCallBack(CallBackName);
   }
 
   // What the handler changed goes to the browser even when it then failed: the
   // controls' tags and the scripts queued so far, in order.
   std::vector<std::unique_ptr<TIWXMLTag>> Tags;
+  TIWControl* Rendering = nullptr;
   try {
     TCallBackFlagScope Flag(FIsCallBack);
     TIWBaseHTMLComponentContext Context(this, nullptr);
     for (int I = 0; I < Form.ControlCount(); ++I) {
-      TIWControl* Control = Form.Controls(I);
-      if (auto Tag = Control->RenderAsync(&Context)) Tags.push_back(std::move(Tag));
-      Control->ClearInvalidated();
+      Rendering = Form.Controls(I);
+      if (auto Tag = Rendering->RenderAsync(&Context)) Tags.push_back(std::move(Tag));
+      Rendering->ClearInvalidated();
     }
   } catch (...) {
     if (Outcome == TIWRequestOutcome::Ok) {
       Outcome = TIWRequestOutcome::HandlerFailed;
       Error = DescribeCurrentException();
+      Where = FailedIn(Rendering->HTMLName(), "RenderAsync");
     }
   }
   std::string Body = host::WriteCallBackResponse(
       Tags, FCallBackResponse.JavaScriptToExecute(),
       Outcome == TIWRequestOutcome::HandlerFailed ? "handler failed" : std::string_view());
   FCallBackResponse.Clear();
-  return {Outcome, std::move(Body), std::move(Error), {}};
+  return {Outcome, std::move(Body), std::move(Error), {}, std::move(Where)};
 }
 
 TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
   host::TSessionPage* Page = FPages->FindByToken(ParamOrEmpty(AParams, IWFieldToken));
-  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}};
+  if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}, {}};
   TIWApplicationThreadScope Thread(this);
   host::TSessionPages::TScope Scope(*FPages, Page);
   TIWForm& Form = *Page->Form;
@@ -168,20 +194,31 @@ TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {
   TIWControl* Submitter = nullptr;
   if (!SubmitName.empty()) {
     Submitter = Form.FindControl(SubmitName);
-    if (Submitter == nullptr) return {TIWRequestOutcome::UnknownControl, {}, {}, Page->Id};
+    if (Submitter == nullptr) return {TIWRequestOutcome::UnknownControl, {}, {}, Page->Id, {}};
   }
+  TIWControl* Setting = nullptr;
   try {
     // The posted fields are indexed once: linear in the size of the request.
     host::TPostedFields Posted = host::IndexPostedFields(AParams);
     for (int I = 0; I < Form.ControlCount(); ++I) {
-      TIWControl* Control = Form.Controls(I);
-      auto Value = Posted.find(Control->HTMLName());
-      Control->SetValue(Value == Posted.end() ? std::string() : std::string(Value->second));
+      Setting = Form.Controls(I);
+      auto Value = Posted.find(Setting->HTMLName());
+      Setting->SetValue(Value == Posted.end() ? std::string() : std::string(Value->second));
     }
+    Setting = nullptr;
     if (Submitter != nullptr) Submitter->Submit(std::string(ParamOrEmpty(AParams, IWFieldParam)));
-    return {TIWRequestOutcome::Ok, {}, {}, Page->Id};
+    return {TIWRequestOutcome::Ok, {}, {}, Page->Id, {}};
   } catch (...) {
-    return {TIWRequestOutcome::HandlerFailed, {}, DescribeCurrentException(), Page->Id};
+    // The event of a submit is its parameter, as the page posted it.
+    std::string Where =
+        Setting != nullptr
+            ? FailedIn(Setting->HTMLName(), "SetValue")
+            : FailedIn(SubmitName, "Submit " + std::string(ParamOrEmpty(AParams, IWFieldParam)));
+    return {TIWRequestOutcome::HandlerFailed,
+            {},
+            DescribeCurrentException(),
+            Page->Id,
+            std::move(Where)};
   }
 }
 

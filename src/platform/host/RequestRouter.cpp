@@ -52,9 +52,10 @@ bool IsFormEncoded(const THttpRequest& Request) {
   return Type.substr(0, Type.find(';')) == "application/x-www-form-urlencoded";
 }
 
+// One line naming the control and the event that failed, and what the exception said.
 void ReportHandlerError(const TIWRequestResult& Result, std::string_view What) {
-  std::fprintf(stderr, "orvista host: %.*s failed: %s\n", static_cast<int>(What.size()),
-               What.data(), LogText(Result.Error).c_str());
+  std::fprintf(stderr, "orvista host: %.*s failed (%s): %s\n", static_cast<int>(What.size()),
+               What.data(), LogText(Result.Where).c_str(), LogText(Result.Error).c_str());
 }
 
 // The policy header of a page whose scripts carry the nonce. Refused extra
