@@ -75,31 +75,34 @@ private:
 /// with the factory, Start(), print Url(), then Run() until SIGINT or SIGTERM.
 class THttpServer {
 public:
-  // The settings are read once, here: address, port (0 = any free port), threads,
-  // session and size limits, web and Leaflet folders, base path, TLS files. A base
-  // path that is not valid, or a TLS certificate or key that cannot be used (or
-  // only one of the two set), throws std::invalid_argument or std::runtime_error.
+  /// The settings are read once, here: address, port (0 = any free port), threads,
+  /// session and size limits, web and Leaflet folders, base path, TLS files. A base
+  /// path that is not valid, or a TLS certificate or key that cannot be used (or
+  /// only one of the two set), throws std::invalid_argument or std::runtime_error.
   explicit THttpServer(TIWFormFactory AMainForm,
                        std::shared_ptr<const TSettings> ASettings = Settings());
   ~THttpServer();
   THttpServer(const THttpServer&) = delete;
   THttpServer& operator=(const THttpServer&) = delete;
 
-  // Binds and starts serving on the thread pool; returns at once. Binding errors
-  // throw. The server's threads never take SIGINT, SIGTERM or SIGPIPE.
+  /// Binds and starts serving on the thread pool; returns at once. Binding errors
+  /// throw. The server's threads never take SIGINT, SIGTERM or SIGPIPE.
   void Start();
-  // Stops accepting, answers the requests in flight (for ShutdownGraceMs at most;
-  // web-service requests still running then are broken off), ends the threads
-  // and destroys every session. Idempotent.
+  /// Stops accepting, answers the requests in flight (for ShutdownGraceMs at most;
+  /// web-service requests still running then are broken off), ends the threads
+  /// and destroys every session. Idempotent.
   void Stop();
-  // Starts the server if it is not started, serves until the process receives
-  // SIGINT or SIGTERM, stops it and returns. Other threads of the program should
-  // block both signals, so that they reach this one.
+  /// Starts the server if it is not started, serves until the process receives
+  /// SIGINT or SIGTERM, stops it and returns. Other threads of the program should
+  /// block both signals, so that they reach this one.
   void Run();
-  // The bound port (after Start) and the page's URL, "http://ADDRESS:PORT/"
-  // ("https://" with TLS, the base path before the last slash).
+  /// The bound port (after Start) and the page's URL, "http://ADDRESS:PORT/"
+  /// ("https://" with TLS, the base path before the last slash).
   uint16_t Port() const;
+  /// The page's URL, "http://ADDRESS:PORT/" ("https://" with TLS, the base path before the
+  /// last slash); valid after Start.
   std::string Url() const;
+  /// The number of live sessions. From any thread.
   std::size_t SessionCount() const;
 
 private:

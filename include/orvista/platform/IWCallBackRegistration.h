@@ -16,7 +16,7 @@ namespace host {
 class TCallBackRegistry;
 }
 
-// A callback handler; EventParams holds the request's parameters as name=value lines.
+/// A callback handler; EventParams holds the request's parameters as name=value lines.
 using TIWCallBackProc = std::function<void(TStrings* EventParams)>;
 
 /// What a RegisterCallBack or RegisterCallBacks call put in place, for as long as
@@ -27,15 +27,18 @@ using TIWCallBackProc = std::function<void(TStrings* EventParams)>;
 class TIWCallBackRegistration {
 public:
   TIWCallBackRegistration() = default;
+  /// Takes over the registration of AOther, which is left empty.
   TIWCallBackRegistration(TIWCallBackRegistration&& AOther) noexcept;
+  /// Removes what this handle held, then takes over the registration of AOther.
   TIWCallBackRegistration& operator=(TIWCallBackRegistration&& AOther) noexcept;
   ~TIWCallBackRegistration() { Reset(); }
 
+  /// Removes what is left of the registration and leaves the handle empty.
   void Reset();
-  // True while the registration is in place whole on the page that AApplication
-  // is handling now: not removed, its page not gone, none of its names taken.
+  /// True while the registration is in place whole on the page that AApplication
+  /// is handling now: not removed, its page not gone, none of its names taken.
   bool Holds(const TIWApplication& AApplication) const;
-  // True while at least one of its names is still its own.
+  /// True while at least one of its names is still its own.
   bool Active() const;
 
 private:
@@ -45,7 +48,7 @@ private:
       : FRegistry(std::move(ARegistry)), FId(AId), FSingleName(std::move(ASingleName)) {}
   std::weak_ptr<host::TCallBackRegistry> FRegistry;
   uint64_t FId = 0;
-  std::string FSingleName; // the name of a single registration; empty for a table
+  std::string FSingleName; ///< the name of a single registration; empty for a table
 };
 
 } // namespace orvista::platform

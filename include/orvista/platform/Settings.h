@@ -115,7 +115,7 @@ struct TSettings {
   std::string TileUrlTerrain;   ///< ORVISTA_TILE_URL_TERRAIN
   std::string TileAttribution;  ///< ORVISTA_TILE_ATTRIBUTION (HTML)
   /// A PMTiles (version 3) or MBTiles file whose tiles the host serves at
-  /// <base path>/tiles/{z}/{x}/{y} and the local maps engine shows as the road map
+  /// \<base path>/tiles/{z}/{x}/{y} and the local maps engine shows as the road map
   /// (unless TileUrl is set), with the archive's attribution (unless TileAttribution
   /// is set). A file that cannot be used stops the start with the reason.
   std::string TilesFile; ///< ORVISTA_TILES_FILE
