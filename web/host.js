@@ -354,6 +354,17 @@
       endSession();
       return;
     }
+    // A live page applies callback answers and pushes in the server's one order.
+    const sequence = Number(response.headers.get('x-orvista-seq'));
+    if (sequence > 0 && global.OVLive) {
+      global.OVLive.inOrder(sequence, () => applyAnswer(call, response, text));
+      return;
+    }
+    applyAnswer(call, response, text);
+  }
+
+  function applyAnswer(call, response, text) {
+    const name = call.callbackName;
     if (response.ok) {
       if (!applyResponse(call, text)) report('unreadable answer to ' + name);
       return;
@@ -386,6 +397,7 @@
       }
     } finally {
       inFlight = false;
+      if (global.OVLive) global.OVLive.drain(); // a gap no callback can fill now is passed
       const waiting = whenIdle;
       whenIdle = [];
       for (const resume of waiting) resume();
@@ -420,6 +432,11 @@
     },
     // Reports a failed response script (used by the runs of runExecute).
     scriptFailed,
+    // For the live connection: whether a callback is on its way, and applying a push.
+    busy: () => inFlight,
+    applyAnswer(text) {
+      if (!applyResponse(null, text)) report('unreadable push');
+    },
     // Resolves once every callback raised so far has been answered.
     idle() {
       return new Promise((resolve) => afterCallbacks(resolve));

@@ -17,6 +17,7 @@
 #include "orvista/platform/Classes.h"
 #include "orvista/platform/IWCallBackRegistration.h"
 #include "orvista/platform/IWForm.h"
+#include "orvista/platform/SessionHandle.h"
 
 namespace orvista::platform {
 
@@ -28,6 +29,8 @@ class TIWCallBackTable;
 
 namespace host {
 class TSessionPages;
+class TLivePage;
+struct TSessionQueueSlot;
 } // namespace host
 
 /// Names of the request fields that the host itself sends. They hold a "-", which
@@ -83,6 +86,9 @@ struct TIWRequestResult {
   /// The control and the event that failed, when HandlerFailed (for the log only):
   /// "control MAP1, event DoOnAsyncMapClick", "control R1, event SetValue".
   std::string Where;
+  /// The answer's place in its page's one sequence of answers and pushes, when the
+  /// page is live (it applies them in that order); 0 otherwise.
+  uint64_t Sequence = 0;
 };
 
 /// One browser session: its pages (one per browser tab, each with its own form,
@@ -133,6 +139,11 @@ public:
   /// the answer (dropped outside a callback). From the thread handling the session.
   TIWCallBackResponse* CallBackResponse() { return &FCallBackResponse; }
 
+  /// A handle to the current page for code outside the session's requests (any
+  /// thread): see TSessionHandle. Taking one (while the form is built, or in a
+  /// handler) makes the page live: it opens a live connection when it loads.
+  TSessionHandle SessionHandle();
+
   /// A value of this session, made on first use: state that a component keeps per
   /// session rather than per process. AKey identifies the value (the address of a
   /// static object of the component is a good key).
@@ -172,9 +183,20 @@ public:
 
 private:
   friend class TIWCallBackRegistration;
+  friend class host::TLivePage;
+  friend std::shared_ptr<host::TSessionQueueSlot> SessionQueueSlotOf(TIWApplication&);
+  friend std::shared_ptr<host::TLivePage> FindLivePage(TIWApplication&, std::string_view,
+                                                       std::string_view);
   TIWRequestResult RunCallBack(TStringList& AParams);
+  template <class TPrepare, class THandler>
+  TIWRequestResult RunAndAnswer(TIWForm& AForm, TPrepare&& APrepare, THandler&& AHandler,
+                                std::string_view AWhat);
+  // Runs a live page's post as a callback would run its handler, and gives the
+  // answer to the page's live connection.
+  void RunPush(const std::string& APageId, const std::function<void()>& AJob);
 
   std::string FSessionId;
+  std::shared_ptr<host::TSessionQueueSlot> FQueueSlot; // where live posts are queued
   std::unique_ptr<host::TSessionPages> FPages;
   bool FIsCallBack = false;
   TIWCallBackResponse FCallBackResponse{this};

@@ -83,7 +83,11 @@ struct TSettings {
   /// Open connections at most; 0 = derived from the process's descriptor limit.
   std::size_t MaxConnections = 0; ///< ORVISTA_MAX_CONNECTIONS
   /// How long a stop waits for the requests in flight before ending them.
-  unsigned ShutdownGraceMs = 10000;      ///< ORVISTA_SHUTDOWN_GRACE_MS
+  unsigned ShutdownGraceMs = 10000; ///< ORVISTA_SHUTDOWN_GRACE_MS
+  /// ORVISTA_LIVE_MAX_PENDING_BYTES: the pushes a live page keeps for its connection
+  /// (to send, or to send again after a reconnect), in bytes; beyond it the oldest go
+  /// and a page that had not received them resynchronises.
+  std::size_t LiveMaxPendingBytes = 1 << 20;
   std::size_t MaxBodyBytes = 1 << 20;    ///< ORVISTA_MAX_BODY_BYTES
   std::size_t MaxHeaderBytes = 16 << 10; ///< ORVISTA_MAX_HEADER_BYTES
 

@@ -9,8 +9,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "platform/host/CoarseClock.h"
+#include "platform/host/LiveSocket.h"
 #include "platform/text/AsciiText.h"
 
 namespace orvista::platform::host {
@@ -189,12 +191,19 @@ template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
   }
   FHandOff.Begin();
   auto Self = this->shared_from_this();
-  FShared.Router.Route(FPeer, TRespond(std::shared_ptr<const THttpRequest>(Self, &FRequest), this,
-                                       [](void* Taker, THttpResponse&& Response) {
-                                         static_cast<TBasicHttpConnection*>(Taker)->Answer(
-                                             std::move(Response));
-                                       }));
-  ReadRequest(); // the next request is read while this one is answered
+  // A live connection's upgrade is the connection's last request: no read
+  // may be under way when its socket is taken over.
+  bool Upgrading = boost::beast::websocket::is_upgrade(FRequest);
+  FShared.Router.Route(
+      FPeer, TRespond(
+                 std::shared_ptr<const THttpRequest>(Self, &FRequest), this,
+                 [](void* Taker, THttpResponse&& Response) {
+                   static_cast<TBasicHttpConnection*>(Taker)->Answer(std::move(Response));
+                 },
+                 [](void* Taker, std::shared_ptr<TLivePage> Page, uint64_t Since) {
+                   static_cast<TBasicHttpConnection*>(Taker)->Upgrade(std::move(Page), Since);
+                 }));
+  if (!Upgrading) ReadRequest(); // the next request is read while this one is answered
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse) {
@@ -211,6 +220,21 @@ template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpRespons
                           Self->FLastActivity = Clock::now();
                           Self->Write(Shared, CloseAfter, true);
                         });
+}
+
+template <class TStream>
+void TBasicHttpConnection<TStream>::Upgrade(std::shared_ptr<TLivePage> APage, uint64_t ASince) {
+  boost::asio::dispatch(FStream.get_executor(), [Self = this->shared_from_this(),
+                                                 APage = std::move(APage), ASince]() mutable {
+    if (!Self->FClosed) {
+      Self->FClosed = true; // the socket is the live connection's from here on
+      Self->FIdleTimer.cancel();
+      std::make_shared<TLiveSocket<TStream>>(std::move(Self->FStream), std::move(Self->FRequest),
+                                             std::move(APage), ASince)
+          ->Start();
+    }
+    Self->FinishAnswer();
+  });
 }
 
 template <class TStream>

@@ -95,6 +95,8 @@ private:
   // Takes a request's answer on the thread that made it: the loop for what it
   // answers itself, a worker for session work.
   void Answer(THttpResponse&& AResponse);
+  // The request was a page's live connection, which takes over the socket.
+  void Upgrade(std::shared_ptr<TLivePage> APage, uint64_t ASince);
   // Plain TCP only: sends the whole answer at once without blocking. False when
   // the socket took nothing (it is full, or failed): the loop then writes it.
   bool SendFromHere(THttpResponse& AResponse);

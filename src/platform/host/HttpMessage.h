@@ -3,6 +3,7 @@
 // goes back to its connection.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include <boost/beast/http/string_body.hpp>
 
 namespace orvista::platform::host {
+
+class TLivePage;
 
 using THttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using THttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
@@ -27,16 +30,24 @@ struct TPeer {
 class TRespond {
 public:
   using TTake = void (*)(void* ATaker, THttpResponse&& AResponse);
+  // Instead of a response: the connection becomes APage's live connection.
+  using TUpgrade = void (*)(void* ATaker, std::shared_ptr<TLivePage> APage, uint64_t ASince);
   // ARequest lives inside ATaker (an aliasing pointer of the taker's ownership).
-  TRespond(std::shared_ptr<const THttpRequest> ARequest, void* ATaker, TTake ATake)
-      : FRequest(std::move(ARequest)), FTaker(ATaker), FTake(ATake) {}
+  TRespond(std::shared_ptr<const THttpRequest> ARequest, void* ATaker, TTake ATake,
+           TUpgrade AUpgrade = nullptr)
+      : FRequest(std::move(ARequest)), FTaker(ATaker), FTake(ATake), FUpgrade(AUpgrade) {}
   const THttpRequest& Request() const { return *FRequest; }
   void operator()(THttpResponse&& AResponse) const { FTake(FTaker, std::move(AResponse)); }
+  bool CanUpgrade() const { return FUpgrade != nullptr; }
+  void Upgrade(std::shared_ptr<TLivePage> APage, uint64_t ASince) const {
+    FUpgrade(FTaker, std::move(APage), ASince);
+  }
 
 private:
   std::shared_ptr<const THttpRequest> FRequest;
   void* FTaker;
   TTake FTake;
+  TUpgrade FUpgrade;
 };
 
 } // namespace orvista::platform::host

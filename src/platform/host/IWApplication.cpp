@@ -1,6 +1,8 @@
 #include "orvista/platform/IWApplication.h"
 
+#include "orvista/platform/Settings.h"
 #include "platform/host/CallBackRegistry.h"
+#include "platform/host/LivePage.h"
 #include "platform/host/SessionPages.h"
 
 namespace orvista::platform {
@@ -51,7 +53,7 @@ bool TIWCallBackRegistration::Holds(const TIWApplication& AApplication) const {
 
 TIWApplication::TIWApplication(std::string ASessionId, const TIWFormFactory& AFormFactory,
                                std::size_t AMaxPages)
-    : FSessionId(std::move(ASessionId)),
+    : FSessionId(std::move(ASessionId)), FQueueSlot(std::make_shared<host::TSessionQueueSlot>()),
       FPages(std::make_unique<host::TSessionPages>(this, AFormFactory, AMaxPages)) {
   TIWApplicationThreadScope Scope(this); // the form factory may look up its session
   FPages->Open();
@@ -77,6 +79,25 @@ const std::string& TIWApplication::PageToken() const {
 const std::string& TIWApplication::PageId() const {
   host::TSessionPage* Page = FPages->Current();
   return Page != nullptr ? Page->Id : GNoText;
+}
+
+TSessionHandle TIWApplication::SessionHandle() {
+  host::TSessionPage* Page = FPages->Current();
+  if (Page == nullptr) return {};
+  if (!Page->Live)
+    Page->Live = std::make_shared<host::TLivePage>(*this, Page->Id, FQueueSlot,
+                                                   Settings()->LiveMaxPendingBytes);
+  return TSessionHandle(Page->Live);
+}
+
+std::shared_ptr<host::TSessionQueueSlot> SessionQueueSlotOf(TIWApplication& AApplication) {
+  return AApplication.FQueueSlot;
+}
+
+std::shared_ptr<host::TLivePage> FindLivePage(TIWApplication& AApplication,
+                                              std::string_view APageId, std::string_view AToken) {
+  host::TSessionPage* Page = AApplication.FPages->FindByToken(AToken);
+  return Page != nullptr && Page->Id == APageId ? Page->Live : nullptr;
 }
 
 std::size_t TIWApplication::PageCount() const {

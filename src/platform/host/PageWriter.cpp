@@ -28,7 +28,7 @@ void AppendScriptElementText(std::string& Out, std::string_view AScript) {
 }
 
 std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::string& APageToken,
-                      std::string_view AScriptNonce) {
+                      std::string_view AScriptNonce, std::string_view ALivePageId) {
   TIWForm* Form = &AForm;
 
   // The client objects come before the controls' markup; the names are checked
@@ -70,9 +70,20 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
   std::string_view Base = BasePathOf(*Settings());
   Page += " src=\"";
   Page += Base;
+  Page += "/host.js\"></script>\n";
+  if (!ALivePageId.empty()) {
+    // A live page: its connection to the host, which pushes come through.
+    Page += "<script";
+    Page += Nonce;
+    Page += " src=\"";
+    Page += Base;
+    Page += "/live.js\" data-page=\"";
+    AppendEscapedAttribute(Page, ALivePageId);
+    Page += "\"></script>\n";
+  }
   // The form is the page's main content: a landmark that assistive technology can
   // jump to.
-  Page += "/host.js\"></script>\n</head>\n<body>\n<main>\n<form method=\"post\" action=\"";
+  Page += "</head>\n<body>\n<main>\n<form method=\"post\" action=\"";
   Page += Base;
   Page += "/\" id=\"ov-form\" autocomplete=\"off\" "
           "style=\"position:relative;margin:0;height:100%\">\n";

@@ -16,9 +16,10 @@ namespace orvista::platform::host {
 // object and markup inside a positioned container, and the start-up script.
 // With a script nonce, every script element of the page carries it (the host's
 // own and those in the controls' markup); without one the page has no nonce.
-// AApplication is the session the controls see while they render.
+// AApplication is the session the controls see while they render. A live page
+// (ALivePageId, its id) also loads the client of its live connection.
 std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::string& APageToken,
-                      std::string_view AScriptNonce = {});
+                      std::string_view AScriptNonce = {}, std::string_view ALivePageId = {});
 
 // Makes script text safe inside a <script> element: "</script" and "<!--" lose
 // their meaning to the HTML parser ("<\/script", "<\!--"), which leaves string

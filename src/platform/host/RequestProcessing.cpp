@@ -2,6 +2,7 @@
 // submits (the page found by its token, the posted values handed to the
 // controls, the handler run, and for a callback the answer document with what
 // the handler changed). Each runs with the session current on the thread.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "orvista/platform/IWRenderContext.h"
 #include "orvista/platform/Settings.h"
 #include "platform/host/CallBackResponseWriter.h"
+#include "platform/host/LivePage.h"
 #include "platform/host/PageWriter.h"
 #include "platform/host/PostedFields.h"
 #include "platform/host/SecureRandom.h"
 #include "platform/host/SessionPages.h"
+#include "platform/log/LogText.h"
 
 namespace orvista::platform {
 
@@ -93,7 +96,8 @@ std::string RenderInto(TIWApplication& AApplication, host::TSessionPages& APages
   std::string Token = host::RandomHex128();
   // A fresh nonce for each page, when the page is sent with its policy.
   std::string Nonce = Settings()->ContentSecurityPolicy ? host::RandomHex128() : std::string();
-  std::string Page = host::WritePage(*APage.Form, &AApplication, Token, Nonce);
+  std::string Page = host::WritePage(*APage.Form, &AApplication, Token, Nonce,
+                                     APage.Live ? std::string_view(APage.Id) : std::string_view());
   APage.Token = std::move(Token);
   ALastNonce = std::move(Nonce);
   return Page;
@@ -132,41 +136,36 @@ TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
   return Result;
 }
 
-TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
-  host::TSessionPage& Page = *FPages->Current();
-  // A copy of the handler runs: the handler may register callbacks again or
-  // destroy its control, and with it the registration it was found in.
-  host::TCallBackRegistry::THandler Handler;
-  std::string_view CallBackName = ParamOrEmpty(AParams, IWFieldCallBack);
-  if (!Page.CallBacks.Resolve(CallBackName, Handler))
-    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}, {}};
-  TIWForm& Form = *Page.Form;
-
+// Runs APrepare(Setting), then AHandler with the callback flag set, then writes the
+// answer document: what the handler changed goes to the browser even when it then
+// failed (the controls' tags and the scripts queued so far, in order). APrepare
+// points Setting at the control whose SetValue runs, and AWhat names what the
+// handler runs for (a callback's name), so that a failure names both.
+template <class TPrepare, class THandler>
+TIWRequestResult TIWApplication::RunAndAnswer(TIWForm& AForm, TPrepare&& APrepare,
+                                              THandler&& AHandler, std::string_view AWhat) {
   FCallBackResponse.Clear();
   TIWRequestOutcome Outcome = TIWRequestOutcome::Ok;
   std::string Error;
   std::string Where;
   TIWControl* Setting = nullptr;
   try {
-    SetChangedValues(Form, AParams, Setting);
+    APrepare(Setting);
     TCallBackFlagScope Flag(FIsCallBack);
-    Handler.Run(&AParams);
+    AHandler();
   } catch (...) {
     Outcome = TIWRequestOutcome::HandlerFailed;
     Error = DescribeCurrentException();
-    Where = Setting != nullptr ? FailedIn(Setting->HTMLName(), "SetValue")
-                               : FailedInCallBack(CallBackName);
+    Where =
+        Setting != nullptr ? FailedIn(Setting->HTMLName(), "SetValue") : FailedInCallBack(AWhat);
   }
-
-  // What the handler changed goes to the browser even when it then failed: the
-  // controls' tags and the scripts queued so far, in order.
   std::vector<std::unique_ptr<TIWXMLTag>> Tags;
   TIWControl* Rendering = nullptr;
   try {
     TCallBackFlagScope Flag(FIsCallBack);
     TIWBaseHTMLComponentContext Context(this, nullptr);
-    for (int I = 0; I < Form.ControlCount(); ++I) {
-      Rendering = Form.Controls(I);
+    for (int I = 0; I < AForm.ControlCount(); ++I) {
+      Rendering = AForm.Controls(I);
       if (auto Tag = Rendering->RenderAsync(&Context)) Tags.push_back(std::move(Tag));
       Rendering->ClearInvalidated();
     }
@@ -182,6 +181,35 @@ TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
       Outcome == TIWRequestOutcome::HandlerFailed ? "handler failed" : std::string_view());
   FCallBackResponse.Clear();
   return {Outcome, std::move(Body), std::move(Error), {}, std::move(Where)};
+}
+
+TIWRequestResult TIWApplication::RunCallBack(TStringList& AParams) {
+  host::TSessionPage& Page = *FPages->Current();
+  // A copy of the handler runs: the handler may register callbacks again or
+  // destroy its control, and with it the registration it was found in.
+  host::TCallBackRegistry::THandler Handler;
+  std::string_view CallBackName = ParamOrEmpty(AParams, IWFieldCallBack);
+  if (!Page.CallBacks.Resolve(CallBackName, Handler))
+    return {TIWRequestOutcome::UnknownCallBack, {}, {}, {}, {}};
+  TIWRequestResult Result = RunAndAnswer(
+      *Page.Form, [&](TIWControl*& Setting) { SetChangedValues(*Page.Form, AParams, Setting); },
+      [&] { Handler.Run(&AParams); }, CallBackName);
+  if (Page.Live) Result.Sequence = Page.Live->NextSequence();
+  return Result;
+}
+
+void TIWApplication::RunPush(const std::string& APageId, const std::function<void()>& AJob) {
+  host::TSessionPage* Page = FPages->FindById(APageId);
+  if (Page == nullptr || !Page->Live) return;
+  TIWApplicationThreadScope Thread(this);
+  host::TSessionPages::TScope Scope(*FPages, Page);
+  std::shared_ptr<host::TLivePage> Live = Page->Live; // the job may drop its page
+  TIWRequestResult Result = RunAndAnswer(
+      *Page->Form, [](TIWControl*&) {}, [&] { AJob(); }, "a live post");
+  if (Result.Outcome == TIWRequestOutcome::HandlerFailed)
+    std::fprintf(stderr, "orvista host: a live post failed (%s): %s\n", Result.Where.c_str(),
+                 LogText(Result.Error).c_str());
+  Live->AddFrame(Live->NextSequence(), std::move(Result.Body));
 }
 
 TIWRequestResult TIWApplication::ProcessSubmit(TStringList& AParams) {

@@ -1,12 +1,16 @@
 #include "platform/host/RequestRouter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
+
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "orvista/platform/Settings.h"
 #include "platform/host/AnswerCompression.h"
 #include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/FormEncoding.h"
+#include "platform/host/LivePage.h"
 #include "platform/host/SessionEnded.h"
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
@@ -196,6 +200,8 @@ void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
     Response.keep_alive(ARequest.keep_alive());
     return ARespond(std::move(Response));
   }
+  if (Path == "/live" && Method == http::verb::get && boost::beast::websocket::is_upgrade(ARequest))
+    return ServeLive(APeer, std::move(ARespond));
   if (Path == "/" && Method == http::verb::post)
     return ServeSessionPost(std::move(ARespond), false);
   if (Path == "/callback" && Method == http::verb::post)
@@ -334,6 +340,8 @@ void TRequestRouter::ServeSessionPost(TRespond&& ARespond, bool AIsCallBack) {
     if (AIsCallBack) {
       Response.set(http::field::content_type, "application/xml; charset=utf-8");
       Response.body() = std::move(Result.Body);
+      // A live page's answer: its place among the page's pushes.
+      if (Result.Sequence != 0) Response.set("X-Orvista-Seq", std::to_string(Result.Sequence));
       CompressAnswer(*Request, Response);
     } else {
       // Back to the same page (tab) of the session, shown anew.
@@ -342,6 +350,34 @@ void TRequestRouter::ServeSessionPost(TRespond&& ARespond, bool AIsCallBack) {
     Response.keep_alive(Request->keep_alive());
     Response.prepare_payload();
     Respond(std::move(Response));
+  });
+}
+
+void TRequestRouter::ServeLive(const TPeer& APeer, TRespond&& ARespond) {
+  const THttpRequest& Request = ARespond.Request();
+  // A page of another site must not open a connection with this browser's
+  // cookie: the Origin names this host, as the browser reached it.
+  std::string_view Origin = ToStd(Request[http::field::origin]);
+  std::string Expected = (CameOverHttps(Request, APeer) ? "https://" : "http://") +
+                         std::string(ToStd(Request[http::field::host]));
+  if (Origin.empty() || !EqualsNoCase(Origin, Expected) || !ARespond.CanUpgrade())
+    return ARespond(TextResponse(Request, http::status::forbidden, "foreign origin"));
+  std::string_view Id = SessionIdFromCookies(ToStd(Request[http::field::cookie]));
+  std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
+  if (!Session)
+    return ARespond(SessionEndedResponse(Request, true, !Id.empty(), FOptions.BasePath));
+  std::string_view Target = ToStd(Request.target());
+  uint64_t Since = 0;
+  std::string_view SinceText = QueryParam(Target, "since");
+  std::from_chars(SinceText.data(), SinceText.data() + SinceText.size(), Since);
+  Session->Post([Session, Since, Respond = std::move(ARespond)] {
+    std::string_view Target = ToStd(Respond.Request().target());
+    std::shared_ptr<TLivePage> Page = FindLivePage(
+        Session->Application(), QueryParam(Target, "page"), QueryParam(Target, "token"));
+    if (!Page)
+      return Respond(
+          TextResponse(Respond.Request(), http::status::forbidden, "missing or wrong page token"));
+    Respond.Upgrade(std::move(Page), Since);
   });
 }
 

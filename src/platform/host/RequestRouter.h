@@ -47,6 +47,9 @@ public:
 private:
   void ServePage(const TPeer& APeer, TRespond&& ARespond);
   void ServeSessionPost(TRespond&& ARespond, bool AIsCallBack);
+  // A page's live connection: a WebSocket upgrade from the page's own origin,
+  // with the session's cookie and the page's id and token.
+  void ServeLive(const TPeer& APeer, TRespond&& ARespond);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
   void ServeTile(const THttpRequest& ARequest, std::string_view ATilePath, TRespond& ARespond);
   bool FromTrustedProxy(const TPeer& APeer) const;

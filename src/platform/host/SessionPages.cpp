@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/host/LivePage.h"
 #include "platform/host/SecureRandom.h"
 
 namespace orvista::platform::host {
 
 TSessionPage::TSessionPage() : Id(RandomHex128()) {}
+
+TSessionPage::~TSessionPage() {
+  Form.reset();
+  if (Live) Live->End(); // its handles' posts are refused from now on
+}
 
 TSessionPages::TSessionPages(TIWApplication* AApplication, TIWFormFactory AFormFactory,
                              std::size_t AMaxPages)

@@ -17,6 +17,8 @@
 
 namespace orvista::platform::host {
 
+class TLivePage;
+
 struct TSessionPage {
   std::string Id;    // names the page in a submit's redirect
   std::string Token; // empty until the page is rendered
@@ -26,10 +28,11 @@ struct TSessionPage {
   // What registration handles hold: the registry, for as long as the page lives
   // (it shares the page's ownership).
   std::weak_ptr<TCallBackRegistry> CallBacksRef;
+  std::shared_ptr<TLivePage> Live; // set once the page asked for live updates
   std::unique_ptr<TIWForm> Form;
 
   TSessionPage();
-  ~TSessionPage() { Form.reset(); }
+  ~TSessionPage();
 };
 
 class TSessionPages {

@@ -146,6 +146,12 @@ std::shared_ptr<TSession> TSessionStore::Create() {
     throw;
   }
   {
+    // Live posts of the session's pages go to its queue from now on.
+    std::shared_ptr<TSessionQueueSlot> Slot = SessionQueueSlotOf(Session->Application());
+    std::lock_guard Lock(Slot->Mutex);
+    Slot->Queue = Session;
+  }
+  {
     std::lock_guard Lock(FUnreturnedMutex);
     Session->FUnreturnedPosition = FUnreturned.insert(FUnreturned.end(), Session);
   }

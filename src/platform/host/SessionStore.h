@@ -17,12 +17,13 @@
 #include <unordered_map>
 
 #include "orvista/platform/IWApplication.h"
+#include "platform/host/LivePage.h"
 #include "platform/host/WorkerPool.h"
 #include "platform/text/StringHash.h"
 
 namespace orvista::platform::host {
 
-class TSession : public std::enable_shared_from_this<TSession> {
+class TSession : public std::enable_shared_from_this<TSession>, public TSessionQueue {
 public:
   TSession(std::string AId, const TIWFormFactory& AFormFactory, std::size_t AMaxPages,
            TWorkerPool& APool);
@@ -33,6 +34,7 @@ public:
   // session's jobs run one at a time, in arrival order, and each turn gives the
   // worker back, so that a session with many queued jobs holds one worker at most.
   void Post(TWorkerJob AJob);
+  void PostJob(TWorkerJob AJob) override { Post(std::move(AJob)); }
   bool IdleSince(std::chrono::steady_clock::time_point ALimit);
 
 private:

@@ -200,6 +200,7 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_TRUSTED_PROXY", S.TrustedProxy);
   ReadWholeNumber("ORVISTA_MAX_CONNECTIONS", S.MaxConnections, " (0: from the descriptor limit)");
   ReadWholeNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs, " (milliseconds)");
+  ReadWholeNumber("ORVISTA_LIVE_MAX_PENDING_BYTES", S.LiveMaxPendingBytes);
   ReadWholeNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
   ReadWholeNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
   if (const char* Policy = std::getenv("ORVISTA_CSP")) {
