@@ -43,6 +43,9 @@ class TPolygons;
 class TDirections;
 class TControlsOptions;
 class TMapPointLayers;
+class TMapDataLayer;
+class TMapDataLayers;
+class TMapHeatmapLayers;
 namespace detail {
 struct TClientEventTable;
 }
@@ -133,6 +136,16 @@ using TIWAsyncMapTypeChange =
 using TIWAsyncPointClick =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t LayerIndex, uint32_t UserId,
                        double Latitude, double Longitude)>;
+/// A click on a feature of a data layer: the layer's index, the feature's id and its
+/// properties as JSON text, and where the click was, in degrees.
+using TIWAsyncFeatureClick =
+    std::function<void(TObject* Sender, TStrings* EventParams, int32_t LayerIndex,
+                       const std::string& FeatureId, const std::string& Properties,
+                       double Latitude, double Longitude)>;
+/// The pointer entering or leaving a feature of a data layer.
+using TIWAsyncFeatureMouse =
+    std::function<void(TObject* Sender, TStrings* EventParams, int32_t LayerIndex,
+                       const std::string& FeatureId, const std::string& Properties)>;
 
 // ---- Option objects ----
 
@@ -523,6 +536,10 @@ public:
   TScriptEvents* ClientEvents() const { return FClientEvents.get(); }
   /// Layers of server-side point sets (IWOrvistaPointLayers.h); none by default.
   TMapPointLayers* PointLayers() const { return FPointLayers.get(); }
+  /// Layers of GeoJSON features (IWOrvistaDataLayers.h); none by default.
+  TMapDataLayers* DataLayers() const { return FDataLayers.get(); }
+  /// Heatmap layers of weighted points (IWOrvistaDataLayers.h); none by default.
+  TMapHeatmapLayers* HeatmapLayers() const { return FHeatmapLayers.get(); }
   /// Writing an object property copies the given object's settings into the owned
   /// one (option objects field by field, collections item by item, script lists
   /// line by line); the owned object stays the same.
@@ -805,6 +822,12 @@ public:
   /// on the control in the handler go back to the browser with the answer. Assign it before
   /// the page is rendered: the page sends callbacks only for events assigned then.
   TIWAsyncPointClick OnAsyncPointClick;
+  /// A click on a feature of a data layer, and the pointer entering or leaving one.
+  /// Raised during the asynchronous callback the browser sends for it; the page sends
+  /// each of them only when it was assigned at the page's render.
+  TIWAsyncFeatureClick OnAsyncFeatureClick;
+  TIWAsyncFeatureMouse OnAsyncFeatureMouseEnter;
+  TIWAsyncFeatureMouse OnAsyncFeatureMouseExit;
 
   // -- Host operations --
   /// The map's fragment of the page (its container, the loader and the start-up script);
@@ -984,6 +1007,15 @@ public:
   void DoOnAsyncPointLayerView(TStrings* EventParams);
   /// A click on a single point of a point layer; raises OnAsyncPointClick.
   void DoOnAsyncPointClick(TStrings* EventParams);
+  /// Registered only while the control has data or heatmap layers: the page's
+  /// viewport, answered with each layer's update; a click on a feature, the pointer
+  /// entering and leaving one.
+  void DoOnAsyncDataLayerView(TStrings* EventParams);
+  void DoOnAsyncDataFeatureClick(TStrings* EventParams);
+  void DoOnAsyncDataFeatureMouseEnter(TStrings* EventParams);
+  void DoOnAsyncDataFeatureMouseExit(TStrings* EventParams);
+  /// A data layer's styles changed: inside a callback the page follows at once.
+  void DataLayerStylesChanged(TMapDataLayer& Layer);
 
 private:
   /// The event table raises the synchronous events with the fields parsed last.
@@ -993,6 +1025,8 @@ private:
   struct TRenderCache;
   std::unique_ptr<TRenderCache> FRenderCache;
   void CheckOnlyMapOfItsForm() const;
+  const TMapDataLayer* DataFeatureOf(TStrings* EventParams, int& Index, uint32_t& Feature) const;
+  void RaiseFeatureMouse(TStrings* EventParams, const TIWAsyncFeatureMouse& Event);
   std::shared_ptr<const std::string> EnclosedBridgeScript() const;
   std::shared_ptr<const std::string> FilledTemplate() const;
   /// ExecJScript for a script already enclosed in its CDATA section (the bulk
@@ -1032,6 +1066,8 @@ private:
   std::unique_ptr<TPolylines> FPolylines;
   std::unique_ptr<TPolygons> FPolygons;
   std::unique_ptr<TMapPointLayers> FPointLayers;
+  std::unique_ptr<TMapDataLayers> FDataLayers;
+  std::unique_ptr<TMapHeatmapLayers> FHeatmapLayers;
 };
 
 } // namespace orvista

@@ -117,7 +117,9 @@ public:
   /// The upper bounds of the classes as applied (Count - 1 values; empty without
   /// classes or without numeric values).
   const std::vector<double>& ClassBreaks() const { return FBreaks; }
-  /// Whether a feature under the pointer is drawn in HoverStyle.
+  /// Whether a feature under the pointer is drawn with HoverStyle's outline (stroke
+  /// colour, opacity and weight) and fill opacity, over its own fill colour and symbol
+  /// (so that a choropleth keeps its colours under the pointer).
   bool HasHoverStyle() const { return FHasHoverStyle; }
   /// The style of the feature under the pointer.
   const TMapDataStyle& HoverStyle() const { return FHoverStyle; }
@@ -220,6 +222,8 @@ protected:
   std::unique_ptr<platform::TCollectionItem> CreateItem() override {
     return std::make_unique<TMapDataLayer>(this);
   }
+  // A layer's styles changed: the map sends them when a callback is running.
+  void Update(platform::TCollectionItem* Item) override;
 
 private:
   TOrvista* FOrvista;

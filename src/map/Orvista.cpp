@@ -3,6 +3,7 @@
 #include "map/RenderCache.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaControls.h"
+#include "orvista/IWOrvistaDataLayers.h"
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPointLayers.h"
@@ -27,6 +28,8 @@ TOrvista::TOrvista(TComponent* AOwner)
   FPolylines = std::make_unique<TPolylines>(this);
   FPolygons = std::make_unique<TPolygons>(this);
   FPointLayers = std::make_unique<TMapPointLayers>(this);
+  FDataLayers = std::make_unique<TMapDataLayers>(this);
+  FHeatmapLayers = std::make_unique<TMapHeatmapLayers>(this);
   SetWidth(100);
   SetHeight(100);
   SetWidth(400);
@@ -37,6 +40,8 @@ TOrvista::TOrvista(TComponent* AOwner)
 
 TOrvista::~TOrvista() {
   FDestroying = true;
+  FHeatmapLayers.reset();
+  FDataLayers.reset();
   FPointLayers.reset();
   FMarkers.reset();
   FPolylines.reset();

@@ -10,9 +10,11 @@
 #include "map/StateRecord.h"
 #include "map/UnassignedLoadEvent.h"
 #include "orvista/IWOrvistaControls.h"
+#include "orvista/IWOrvistaDataLayers.h"
 #include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/platform/IWForm.h"
 #include "orvista/platform/Settings.h"
+#include "overlays/data/DataLayerScript.h"
 #include "overlays/points/PointLayerScript.h"
 
 namespace orvista {
@@ -325,6 +327,14 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
     Cache.PointCallBacks = HasPointLayers;
     Cache.CallBackName = H;
   }
+  const bool HasDataLayers = FDataLayers->Count() > 0 || FHeatmapLayers->Count() > 0;
+  if (!HasDataLayers) {
+    Cache.DataCallBacks.Reset();
+  } else if (!Cache.DataCallBacks.Holds(*Application) || Cache.DataCallBackName != H) {
+    Cache.DataCallBacks =
+        Application->RegisterCallBacks(H + ".", detail::DataLayerCallBackTable(), this);
+    Cache.DataCallBackName = H;
+  }
   // The start-up call, put together without a heap string for a name of usual length.
   static constexpr std::string_view StartUp = "initializeZAver();\r";
   char Call[64];
@@ -336,6 +346,7 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
     AContext->AddToInitProc(H + std::string(StartUp));
   }
   if (HasPointLayers) AContext->AddToInitProc(detail::PointLayerAttachScript(*this));
+  if (HasDataLayers) AContext->AddToInitProc(detail::DataLayerAttachScript(*this));
 
   auto Span = TIWHTMLTag::CreateTag("SPAN");
   Span->AddRawText(StateField(H, detail::InitialStateRecord(*this)));
@@ -362,6 +373,9 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
       FPointLayers->GetItem(Index)->FUpdateNumber = 0;
     }
   }
+  if (HasDataLayers && !platform::Settings()->MapsEndpoint.empty())
+    for (std::string_view Module : detail::kDataLayerModules)
+      Span->AddRawText(std::string("<script src=\"") + std::string(Module) + "\"></script>");
   bLaunchFinish = false;
   return Span;
 }

@@ -21,6 +21,9 @@ struct TOrvista::TRenderCache {
   bool PointCallBacks = false; // whether the point layers' two were registered too
   platform::TIWCallBackRegistration PointLayerView;
   platform::TIWCallBackRegistration PointClick;
+  // The data and heatmap layers' four, as one table, while the control has any.
+  platform::TIWCallBackRegistration DataCallBacks;
+  std::string DataCallBackName;
 
   detail::TSharedTextPtr Template; // the filled template
   detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"

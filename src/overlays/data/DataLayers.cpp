@@ -242,6 +242,10 @@ size_t TMapDataLayer::ViewStateBytes() const {
 TMapDataLayers::TMapDataLayers(TOrvista* AOrvista)
     : TOwnedCollection(AOrvista), FOrvista(AOrvista) {}
 
+void TMapDataLayers::Update(platform::TCollectionItem* Item) {
+  if (FOrvista && Item) FOrvista->DataLayerStylesChanged(*static_cast<TMapDataLayer*>(Item));
+}
+
 TMapDataLayer* TMapDataLayers::Add(std::shared_ptr<const TMapFeatureSet> Set) {
   TMapDataLayer* Layer = Add();
   Layer->SetFeatureSet(std::move(Set));

@@ -9,6 +9,8 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/platform/IWApplication.h"
+#include "overlays/LayerAttachScript.h"
+#include "overlays/ViewFields.h"
 #include "overlays/points/PointLayerScript.h"
 
 namespace orvista {
@@ -16,34 +18,9 @@ namespace orvista {
 namespace {
 using platform::FindParamValue;
 
-template <class T> bool ReadValue(std::string_view Text, T& Value) {
-  auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  return Error == std::errc() && End == Text.data() + Text.size();
-}
-
-// "south,west,north,east" as the page writes them.
-bool ReadBox(std::string_view Text, double (&Box)[4]) {
-  for (int I = 0; I < 4; ++I) {
-    size_t Comma = I < 3 ? Text.find(',') : Text.size();
-    if (Comma == std::string_view::npos || !ReadValue(Text.substr(0, Comma), Box[I]) ||
-        !std::isfinite(Box[I]))
-      return false;
-    Text.remove_prefix(I < 3 ? Comma + 1 : Comma);
-  }
-  return true;
-}
-
-// The update number that the page last applied for layer Index ("3,0,7").
-uint32_t PageUpdateNumber(std::string_view List, int Index) {
-  for (int I = 0; I < Index; ++I) {
-    size_t Comma = List.find(',');
-    if (Comma == std::string_view::npos) return 0;
-    List.remove_prefix(Comma + 1);
-  }
-  uint32_t Value = 0;
-  ReadValue(List.substr(0, List.find(',')), Value);
-  return Value;
-}
+using detail::PageUpdateNumber;
+using detail::ReadBox;
+using detail::ReadValue;
 
 void AppendMicroDegrees(std::string& Out, double Degrees) {
   AppendInteger(Out, std::llround(Degrees * 1e6));
@@ -209,14 +186,8 @@ void TOrvista::DoOnAsyncPointClick(TStrings* EventParams) {
 namespace detail {
 
 std::string PointLayerAttachScript(const TOrvista& Map) {
-  const std::string& H = Map.HTMLName();
-  std::string Out = "OVPointLayers.attach(";
-  Out += H;
-  Out += "map,\"";
-  AppendScriptString(Out, H);
-  Out += "\",";
-  Out += Map.HTMLControlImplementation()->GetIWCLName();
-  Out += ",[";
+  std::string Out = LayerAttachHead("OVPointLayers", Map);
+  Out += '[';
   for (int Index = 0; Index < Map.PointLayers()->Count(); ++Index) {
     const TMapPointLayer& L = *Map.PointLayers()->GetItem(Index);
     if (Index > 0) Out += ',';

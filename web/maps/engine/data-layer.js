@@ -174,8 +174,12 @@
     return [(mx - shift - view.cx) * view.world + view.width / 2, (my - view.cy) * view.world + view.height / 2];
   }
 
+  // Under the pointer, the hover style's outline and fill opacity over the feature's
+  // own fill colour and symbol, so that a choropleth keeps its colours.
   function styleOf(layer, f) {
-    return layer.hovered === f.key && layer.hover ? layer.hover : layer.styles[f.style] || layer.styles[0];
+    var own = layer.styles[f.style] || layer.styles[0], hover = layer.hover;
+    if (layer.hovered !== f.key || !hover) return own;
+    return [own[0], hover[1], hover[2], hover[3], hover[4], own[5], own[6], own[7]];
   }
 
   function onScreen(view, f, margin) {
