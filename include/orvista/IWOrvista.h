@@ -826,7 +826,9 @@ public:
   /// Raised during the asynchronous callback the browser sends for it; the page sends
   /// each of them only when it was assigned at the page's render.
   TIWAsyncFeatureClick OnAsyncFeatureClick;
+  /// The pointer entering a feature of a data layer (sent only when assigned at render).
   TIWAsyncFeatureMouse OnAsyncFeatureMouseEnter;
+  /// The pointer leaving a feature of a data layer (sent only when assigned at render).
   TIWAsyncFeatureMouse OnAsyncFeatureMouseExit;
 
   // -- Host operations --
@@ -1011,8 +1013,11 @@ public:
   /// viewport, answered with each layer's update; a click on a feature, the pointer
   /// entering and leaving one.
   void DoOnAsyncDataLayerView(TStrings* EventParams);
+  /// A click on a feature the page was sent; raises OnAsyncFeatureClick.
   void DoOnAsyncDataFeatureClick(TStrings* EventParams);
+  /// The pointer entering such a feature; raises OnAsyncFeatureMouseEnter.
   void DoOnAsyncDataFeatureMouseEnter(TStrings* EventParams);
+  /// The pointer leaving such a feature; raises OnAsyncFeatureMouseExit.
   void DoOnAsyncDataFeatureMouseExit(TStrings* EventParams);
   /// A data layer's styles changed: inside a callback the page follows at once.
   void DataLayerStylesChanged(TMapDataLayer& Layer);
