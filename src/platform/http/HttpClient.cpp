@@ -12,6 +12,7 @@
 
 #include "platform/http/KeyedRedirects.h"
 #include "platform/text/AsciiText.h"
+#include "platform/threads/OutsideWait.h"
 
 namespace orvista::platform {
 
@@ -233,6 +234,8 @@ THttpResult Transfer(std::string_view Url, const std::string* PostBody,
   curl_easy_setopt(Handle, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(Handle, CURLOPT_WRITEDATA, &Sink);
 
+  // The transfer waits on the service: the worker pool may lend the jobs to others.
+  TOutsideWait Waiting;
   CURLcode Code = curl_easy_perform(Handle);
   if (Keyed) Code = FollowOnKeyHost(Handle, Code, Target, Result.Body, Config->HttpTotalTimeoutMs);
 

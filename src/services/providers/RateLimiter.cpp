@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/threads/OutsideWait.h"
+
 namespace orvista::services {
 
 TRateLimiter::TClock::time_point TRateLimiter::Reserve(double PerSecond, TClock::time_point Now) {
@@ -16,6 +18,7 @@ TRateLimiter::TClock::time_point TRateLimiter::Reserve(double PerSecond, TClock:
 
 void TRateLimiter::Wait(double PerSecond) {
   const TClock::time_point Slot = Reserve(PerSecond, TClock::now());
+  platform::TOutsideWait Waiting; // a sleeping worker's jobs may go to another
   std::this_thread::sleep_until(Slot);
 }
 
