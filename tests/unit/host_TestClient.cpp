@@ -99,6 +99,8 @@ THttpReply TTestBrowser::Send(const std::string& AMethod, const std::string& ATa
   std::string Text =
       AMethod + " " + ATarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   if (!Cookie.empty()) Text += "Cookie: " + Cookie + "\r\n";
+  for (const std::string& Line : ExtraHeaders)
+    Text += Line + "\r\n";
   if (AMethod == "POST") {
     Text += "Content-Type: " + AContentType + "\r\n";
     Text += "Content-Length: " + std::to_string(ABody.size()) + "\r\n";

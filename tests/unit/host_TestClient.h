@@ -41,7 +41,10 @@ public:
                       const std::vector<std::pair<std::string, std::string>>& AValues = {});
 
   std::string BasePath; // where the host is mounted: submits and callbacks go under it
-  std::string Cookie;   // "ovsid=..."
+  // Header lines sent with every request ("X-Forwarded-For: 192.0.2.1"), as a
+  // proxy in front of the host adds them.
+  std::vector<std::string> ExtraHeaders;
+  std::string Cookie; // "ovsid=..."
   std::string Token;
   std::string LastPage;
 

@@ -78,7 +78,13 @@ struct TSettings {
   std::size_t MaxPagesPerSession = 8; ///< ORVISTA_MAX_PAGES_PER_SESSION (browser tabs)
   /// New sessions one client address may open per minute; 0 = no limit.
   unsigned NewSessionsPerMinute = 600; ///< ORVISTA_NEW_SESSIONS_PER_MINUTE
-  /// The address of a reverse proxy whose X-Forwarded-For names the client; "" = none.
+  /// Sessions one client address (an IPv6 /64 counts as one) may hold; its next new
+  /// session takes the place of its own least recently used one. 0 = no share of
+  /// its own. Whatever the share, a full table makes room from the address that
+  /// holds the most sessions, never from a visitor's own live ones.
+  std::size_t MaxSessionsPerAddress = 0; ///< ORVISTA_MAX_SESSIONS_PER_ADDRESS
+  /// The addresses of reverse proxies (separated by commas or spaces) whose
+  /// X-Forwarded-For names the client; "" = none.
   std::string TrustedProxy; ///< ORVISTA_TRUSTED_PROXY
   /// Open connections at most; 0 = derived from the process's descriptor limit.
   std::size_t MaxConnections = 0; ///< ORVISTA_MAX_CONNECTIONS

@@ -186,7 +186,7 @@ struct THttpServer::TImpl {
         Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
                  std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
-                 Pool),
+                 Pool, Settings->MaxSessionsPerAddress),
         Router(Sessions, Pool,
                host::TRouterOptions{CheckedBasePath(*Settings), Settings->WebDir,
                                     Settings->LeafletDir, Settings->NewSessionsPerMinute,

@@ -1,5 +1,6 @@
 #include "platform/host/RequestRouter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include "orvista/platform/Settings.h"
 #include "platform/host/AnswerCompression.h"
+#include "platform/host/ClientAddress.h"
 #include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/FormEncoding.h"
 #include "platform/host/LivePage.h"
@@ -122,7 +124,8 @@ TRequestRouter::TRequestRouter(TSessionStore& ASessions, TWorkerPool& APool,
                                TRouterOptions AOptions)
     : FSessions(ASessions), FPool(APool), FOptions(std::move(AOptions)),
       FNewSessions(FOptions.NewSessionsPerMinute),
-      FStaticFiles(FOptions.WebDir, FOptions.LeafletDir, FOptions.MarkerClustererDir) {}
+      FStaticFiles(FOptions.WebDir, FOptions.LeafletDir, FOptions.MarkerClustererDir),
+      FTrustedProxies(ParseAddressList(FOptions.TrustedProxy)) {}
 
 THttpResponse TRequestRouter::TextResponse(const THttpRequest& ARequest, http::status AStatus,
                                            std::string_view AText) {
@@ -144,13 +147,20 @@ std::string_view LastListEntry(std::string_view List) {
 } // namespace
 
 bool TRequestRouter::FromTrustedProxy(const TPeer& APeer) const {
-  return !FOptions.TrustedProxy.empty() && APeer.Address == FOptions.TrustedProxy;
+  if (FTrustedProxies.empty()) return false;
+  const std::string Peer = CanonicalAddress(APeer.Address);
+  return std::find(FTrustedProxies.begin(), FTrustedProxies.end(), Peer) != FTrustedProxies.end();
 }
 
 std::string TRequestRouter::ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const {
   if (!FromTrustedProxy(APeer)) return APeer.Address;
-  std::string_view Last = LastListEntry(ToStd(ARequest["X-Forwarded-For"]));
-  return Last.empty() ? APeer.Address : std::string(Last);
+  // Every line of the header: a proxy may add its own line rather than extend the
+  // client's, and the client chose the lines before it.
+  std::vector<std::string_view> Lines;
+  for (auto Range = ARequest.equal_range("X-Forwarded-For"); Range.first != Range.second;
+       ++Range.first)
+    Lines.push_back(ToStd(Range.first->value()));
+  return ForwardedClient(Lines, APeer.Address, FTrustedProxies);
 }
 
 bool TRequestRouter::CameOverHttps(const THttpRequest& ARequest, const TPeer& APeer) const {
@@ -268,14 +278,16 @@ void TRequestRouter::ServePage(const TPeer& APeer, TRespond&& ARespond) {
   }
   // A new session: who asks for it, and over what, decide its admission and cookie.
   bool Https = CameOverHttps(Request, APeer);
-  if (!FNewSessions.Admit(ClientAddress(Request, APeer)))
+  std::string Client = ClientAddress(Request, APeer);
+  if (!FNewSessions.Admit(Client))
     return ARespond(TextResponse(Request, http::status::service_unavailable,
                                  "too many new sessions from this address; try again shortly"));
   // Building the form is user code: it runs on a worker, never on the loop.
-  FPool.Post([this, IdleTime, Https, Respond = std::move(ARespond)]() mutable {
+  FPool.Post([this, IdleTime, Https, Group = AddressGroup(Client),
+              Respond = std::move(ARespond)]() mutable {
     std::shared_ptr<TSession> Fresh;
     try {
-      Fresh = FSessions.Create();
+      Fresh = FSessions.Create(Group);
       if (!Fresh)
         return Respond(TextResponse(Respond.Request(), http::status::service_unavailable,
                                     "too many sessions"));

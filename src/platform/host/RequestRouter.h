@@ -28,9 +28,9 @@ struct TRouterOptions {
   std::string BasePath; // "" or "/a/b": every path served lives under it
   std::filesystem::path WebDir;
   std::filesystem::path LeafletDir;
-  unsigned NewSessionsPerMinute = 0;                // per client address; 0 = no limit
-  std::string TrustedProxy;                         // whose X-Forwarded-For names the client
-  std::filesystem::path MarkerClustererDir;         // served at /markerclusterer/
+  unsigned NewSessionsPerMinute = 0;        // per client address; 0 = no limit
+  std::string TrustedProxy;                 // addresses whose X-Forwarded-For names the client
+  std::filesystem::path MarkerClustererDir; // served at /markerclusterer/
   std::shared_ptr<const tiles::TTileArchive> Tiles; // served at /tiles/; null: none
 };
 
@@ -65,6 +65,7 @@ private:
   TRouterOptions FOptions;
   TNewSessionLimiter FNewSessions;
   TStaticFiles FStaticFiles;
+  std::vector<std::string> FTrustedProxies; // canonical addresses
 };
 
 } // namespace orvista::platform::host

@@ -22,9 +22,9 @@ private:
 } // namespace
 
 TSession::TSession(std::string AId, const TIWFormFactory& AFormFactory, std::size_t AMaxPages,
-                   TWorkerPool& APool)
+                   TWorkerPool& APool, std::string AGroup)
     : FApplication(std::move(AId), AFormFactory, AMaxPages), FPool(APool),
-      FLastUsed(TCoarseClock::now()) {}
+      FLastUsed(TCoarseClock::now()), FGroup(std::move(AGroup)) {}
 
 void TSession::Post(TWorkerJob AJob) {
   {
@@ -62,11 +62,17 @@ bool TSession::IdleSince(std::chrono::steady_clock::time_point ALimit) {
   return !FScheduled && FLastUsed < ALimit;
 }
 
+std::chrono::steady_clock::time_point TSession::LastUsed() {
+  std::lock_guard Lock(FMutex);
+  return FLastUsed;
+}
+
 TSessionStore::TSessionStore(TIWFormFactory AFormFactory, std::size_t AMaxSessions,
                              std::chrono::seconds AIdleTime, std::size_t AMaxPagesPerSession,
-                             TWorkerPool& APool)
+                             TWorkerPool& APool, std::size_t AMaxSessionsPerGroup)
     : FFormFactory(std::move(AFormFactory)), FMaxSessions(AMaxSessions), FIdleTime(AIdleTime),
-      FMaxPagesPerSession(AMaxPagesPerSession), FPool(APool) {}
+      FMaxPagesPerSession(AMaxPagesPerSession), FPool(APool),
+      FMaxSessionsPerGroup(AMaxSessionsPerGroup) {}
 
 TSessionStore::TShard& TSessionStore::ShardOf(std::string_view AId) {
   return FShards[TStringHash{}(AId) % ShardCount];
@@ -84,7 +90,7 @@ std::shared_ptr<TSession> TSessionStore::Find(std::string_view AId) {
     Shard.Sessions.erase(Found);
     --FCount;
   }
-  ForgetUnreturned(*Expired);
+  FGroups.Remove(*Expired);
   // User code runs as the session is taken apart: never on a network loop.
   FPool.Post([Expired = std::move(Expired)]() mutable { Expired.reset(); });
   return nullptr;
@@ -100,47 +106,35 @@ bool TSessionStore::Remove(const std::shared_ptr<TSession>& ASession) {
   return true;
 }
 
-void TSessionStore::ForgetUnreturned(TSession& ASession) {
-  if (ASession.FReturned.load(std::memory_order_acquire)) return;
-  std::lock_guard Lock(FUnreturnedMutex);
-  if (ASession.FReturned) return;
-  ASession.FReturned = true;
-  FUnreturned.erase(ASession.FUnreturnedPosition);
-}
-
 void TSessionStore::MarkReturned(TSession& ASession) {
-  ForgetUnreturned(ASession);
+  ASession.FReturned.store(true, std::memory_order_relaxed);
 }
 
-bool TSessionStore::EvictOneUnreturned() {
-  for (;;) {
-    std::shared_ptr<TSession> Oldest;
-    {
-      std::lock_guard Lock(FUnreturnedMutex);
-      if (FUnreturned.empty()) return false;
-      Oldest = FUnreturned.front().lock();
-      if (Oldest) {
-        Oldest->FReturned = true; // out of the list
-        FUnreturned.erase(Oldest->FUnreturnedPosition);
-      } else {
-        FUnreturned.pop_front();
-      }
-    }
-    if (Oldest && Remove(Oldest)) return true;
-  }
+void TSessionStore::Evict(const std::shared_ptr<TSession>& ASession) {
+  Remove(ASession);
+  FGroups.Remove(*ASession);
 }
 
-std::shared_ptr<TSession> TSessionStore::Create() {
+std::shared_ptr<TSession> TSessionStore::Create(std::string_view AGroup) {
   if (Count() >= FMaxSessions) RemoveExpired();
+  // A group that holds its share makes room among its own.
+  while (FMaxSessionsPerGroup != 0 && FGroups.CountOf(AGroup) >= FMaxSessionsPerGroup) {
+    std::shared_ptr<TSession> Own = FGroups.ChooseInGroup(AGroup);
+    if (!Own) break;
+    Evict(Own);
+  }
   // Claim a place first, so that racing creations cannot pass the limit together.
   while (++FCount > FMaxSessions) {
     --FCount;
-    if (!EvictOneUnreturned()) return nullptr;
+    std::shared_ptr<TSession> Leaving = FGroups.ChooseForNewcomer(AGroup);
+    if (!Leaving) return nullptr;
+    Evict(Leaving);
   }
   std::shared_ptr<TSession> Session;
   try {
     // The form is built outside any lock: user code may take its time.
-    Session = std::make_shared<TSession>(RandomHex128(), FFormFactory, FMaxPagesPerSession, FPool);
+    Session = std::make_shared<TSession>(RandomHex128(), FFormFactory, FMaxPagesPerSession, FPool,
+                                         std::string(AGroup));
   } catch (...) {
     --FCount;
     throw;
@@ -151,13 +145,11 @@ std::shared_ptr<TSession> TSessionStore::Create() {
     std::lock_guard Lock(Slot->Mutex);
     Slot->Queue = Session;
   }
-  {
-    std::lock_guard Lock(FUnreturnedMutex);
-    Session->FUnreturnedPosition = FUnreturned.insert(FUnreturned.end(), Session);
-  }
   TShard& Shard = ShardOf(Session->Id());
   std::lock_guard Lock(Shard.Mutex);
   Shard.Sessions.emplace(Session->Id(), Session);
+  // Joins its group under the shard's lock: no removal comes between the two.
+  FGroups.Add(Session);
   return Session;
 }
 
@@ -179,7 +171,7 @@ std::size_t TSessionStore::RemoveExpired() {
       }
     }
     for (auto& Session : Expired)
-      ForgetUnreturned(*Session);
+      FGroups.Remove(*Session);
     Removed += Expired.size();
   }
   return Removed;
@@ -194,7 +186,7 @@ void TSessionStore::Clear() {
       FCount -= Sessions.size();
     }
     for (auto& Entry : Sessions)
-      ForgetUnreturned(*Entry.second);
+      FGroups.Remove(*Entry.second);
   }
 }
 

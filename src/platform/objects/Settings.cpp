@@ -111,6 +111,22 @@ void CheckAddress(const char* Name, const std::string& Value, bool EmptyAllowed)
                       : "an IPv4 or IPv6 address such as 127.0.0.1 or ::1");
 }
 
+// Addresses separated by commas or blanks; empty: none.
+void CheckAddressList(const char* Name, const std::string& Value) {
+  std::string_view Rest = Value;
+  while (!Rest.empty()) {
+    std::size_t End = Rest.find_first_of(", \t");
+    std::string Entry(Rest.substr(0, End));
+    unsigned char Bytes[16];
+    if (!Entry.empty() && inet_pton(AF_INET, Entry.c_str(), Bytes) != 1 &&
+        inet_pton(AF_INET6, Entry.c_str(), Bytes) != 1)
+      Refuse(Name, Value,
+             "IPv4 or IPv6 addresses separated by commas, such as 127.0.0.1, ::1 (empty: none)");
+    if (End == std::string_view::npos) break;
+    Rest.remove_prefix(End + 1);
+  }
+}
+
 void CheckTileTemplate(const char* Name, const std::string& Value) {
   if (Value.empty()) return;
   bool Complete = Value.find("{z}") != std::string::npos &&
@@ -144,7 +160,7 @@ void CheckSettings(const TSettings& S) {
   if (S.ServicesUserAgent.find_first_of("\r\n") != std::string::npos)
     Refuse("ORVISTA_SERVICES_USER_AGENT", S.ServicesUserAgent, "one line of text");
   CheckAddress("ORVISTA_HOST_ADDRESS", S.HostAddress, false);
-  CheckAddress("ORVISTA_TRUSTED_PROXY", S.TrustedProxy, true);
+  CheckAddressList("ORVISTA_TRUSTED_PROXY", S.TrustedProxy);
   if (!IsValidBasePath(S.BasePath))
     Refuse("ORVISTA_BASE_PATH", S.BasePath,
            "a path like /maps-app (segments of letters, digits and -._~ after a leading slash)");
@@ -197,6 +213,7 @@ TSettings SettingsFromEnvironment() {
   ReadWholeNumber("ORVISTA_SESSION_IDLE_SECONDS", S.SessionIdleSeconds);
   ReadWholeNumber("ORVISTA_MAX_PAGES_PER_SESSION", S.MaxPagesPerSession);
   ReadWholeNumber("ORVISTA_NEW_SESSIONS_PER_MINUTE", S.NewSessionsPerMinute, " (0: no limit)");
+  ReadWholeNumber("ORVISTA_MAX_SESSIONS_PER_ADDRESS", S.MaxSessionsPerAddress, " (0: no share)");
   ReadText("ORVISTA_TRUSTED_PROXY", S.TrustedProxy);
   ReadWholeNumber("ORVISTA_MAX_CONNECTIONS", S.MaxConnections, " (0: from the descriptor limit)");
   ReadWholeNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs, " (milliseconds)");
