@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/WorkerPool.h"
+#include "platform/threads/OutsideWait.h"
 
 namespace orvista::test {
 namespace {
@@ -87,6 +88,37 @@ TEST(WorkerPool, AQueuedJobGetsAWorkerWhileEveryActiveOneBlocks) {
   EXPECT_LT(std::chrono::steady_clock::now() - Posted, 1s);
   Gate.Open();
   EXPECT_TRUE(Pool.WaitIdle(5s));
+}
+
+TEST(WorkerPool, WorkersWaitingOutsideAreStoodInForUpToTheCapAndTheStandInsEnd) {
+  TWorkerPool Pool(2, 0, 10s, 6);
+  TGate Gate;
+  std::atomic<int> Waiting{0};
+  auto WaitOutside = [&] {
+    platform::TOutsideWait Outside;
+    ++Waiting;
+    Gate.Wait();
+  };
+  for (int N = 0; N < 8; ++N)
+    Pool.Post(WaitOutside);
+  // Four threads stand in for waiting ones: six wait, and the cap keeps two queued.
+  auto Deadline = std::chrono::steady_clock::now() + 5s;
+  while (Waiting.load() < 6 && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(Waiting.load(), 6);
+  EXPECT_EQ(Pool.ThreadCount(), 6u);
+  EXPECT_TRUE(Pool.TakesWork()); // the queue moved a moment ago
+  EXPECT_FALSE(Pool.TakesWork(10ms));
+  Gate.Open();
+  ASSERT_TRUE(Pool.WaitIdle(5s));
+  EXPECT_EQ(Waiting.load(), 8);
+  EXPECT_TRUE(Pool.TakesWork(10ms));
+  // Once not needed, the stand-ins end within a second or so of doing nothing.
+  Deadline = std::chrono::steady_clock::now() + 5s;
+  while (Pool.ThreadCount() > 2 && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Pool.ThreadCount(), 2u);
 }
 
 TEST(WorkerPool, StopRunsTheQueuedJobsPastTheLimit) {

@@ -60,6 +60,10 @@ unsigned WorkerCount(const TSettings& Settings) {
   return Settings.WorkerThreads != 0 ? Settings.WorkerThreads : std::max(8u, 2 * Cores());
 }
 
+unsigned MaxWorkerCount(const TSettings& Settings) {
+  return Settings.MaxWorkerThreads != 0 ? Settings.MaxWorkerThreads : WorkerCount(Settings) + 256;
+}
+
 // The workers that run at once: the cores the loops leave (half the cores at
 // least, however many loops were asked for). The other workers stand in for
 // those whose handlers wait on something.
@@ -183,7 +187,8 @@ struct TLoop {
 struct THttpServer::TImpl {
   TImpl(TIWFormFactory AMainForm, std::shared_ptr<const TSettings> ASettings)
       : Settings(WithServedFolders(std::move(ASettings))),
-        Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings)),
+        Pool(WorkerCount(*Settings), ActiveWorkerCount(*Settings),
+             host::TWorkerPool::DefaultBlockedAfter, MaxWorkerCount(*Settings)),
         Sessions(std::move(AMainForm), Settings->MaxSessions,
                  std::chrono::seconds(Settings->SessionIdleSeconds), Settings->MaxPagesPerSession,
                  Pool, Settings->MaxSessionsPerAddress),

@@ -196,8 +196,12 @@ void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
   }
   bool IsRead = Method == http::verb::get || Method == http::verb::head;
   if (Path == "/healthz" && IsRead) {
-    // For load balancers and supervisors: answers without touching any session.
-    THttpResponse Response = TextResponse(ARequest, http::status::ok, "ok");
+    // For load balancers and supervisors: answers without touching any session,
+    // and says so when the workers take no new work (all wait, say, on a service).
+    THttpResponse Response =
+        FPool.TakesWork()
+            ? TextResponse(ARequest, http::status::ok, "ok")
+            : TextResponse(ARequest, http::status::service_unavailable, "no new work is taken");
     if (Method == http::verb::head) Response.body().clear();
     return ARespond(std::move(Response));
   }

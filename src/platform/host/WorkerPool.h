@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/WorkerJob.h"
+#include "platform/threads/OutsideWait.h"
 
 namespace orvista::platform::host {
 
@@ -32,14 +33,21 @@ namespace orvista::platform::host {
 // taken to be waiting (on a web service, say) and counts no more, so a queued job
 // gets another worker within that time however many handlers block; a guard
 // thread watches for that while jobs wait.
-class TWorkerPool {
+//
+// A worker that waits on something outside the process (a web service; see
+// TOutsideWait) counts no more at once, and while fewer than AThreads workers are
+// free of such waits the pool starts more, up to AMaxThreads: a hung service holds
+// the sessions that wait on it, never the workers that the others need. The
+// workers started so end once there are enough again.
+class TWorkerPool final : public TOutsideWaitObserver {
 public:
   using TClock = std::chrono::steady_clock;
   static constexpr std::chrono::microseconds DefaultBlockedAfter{2000};
 
-  // AActive 0: as many as there are threads.
+  // AActive 0: as many as there are threads; AMaxThreads below AThreads: AThreads.
   explicit TWorkerPool(unsigned AThreads, unsigned AActive = 0,
-                       std::chrono::microseconds ABlockedAfter = DefaultBlockedAfter);
+                       std::chrono::microseconds ABlockedAfter = DefaultBlockedAfter,
+                       unsigned AMaxThreads = 0);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
@@ -51,17 +59,31 @@ public:
   bool WaitIdle(std::chrono::milliseconds ATimeout);
   // Ends the threads once the jobs already queued have run. Idempotent.
   void Stop();
-  unsigned ThreadCount() const { return static_cast<unsigned>(FThreads.size()); }
+  // The threads running now, those started for waiting workers included.
+  unsigned ThreadCount();
+  // False when jobs are queued and none of them has been taken for AStalledAfter:
+  // the pool takes no new work (every worker it may have waits or runs).
+  bool TakesWork(std::chrono::milliseconds AStalledAfter = std::chrono::milliseconds(2000));
+
+  void OutsideWaitBegins() override;
+  void OutsideWaitEnds() override;
 
 private:
   // A sleeping worker's own wake-up flag: waking it wakes no one else.
   struct TParking {
     std::atomic<int> Woken{0}; // also the futex word: a sleeper waits while it reads 0
     bool Running = false;      // under the lock, as is when its job started
+    bool Waiting = false;      // in a wait outside the process, under the lock
+    bool Extra = false;        // started for waiting workers: ends when not needed
     TClock::time_point Started{};
   };
 
   void Work(TParking& AParking);
+  // Starts a worker for those that wait, when fewer than the pool's size are free
+  // of waits and the thread cap allows. Under the lock.
+  void StartExtraIfShortLocked();
+  // Whether an extra worker with nothing to do should end. Under the lock.
+  bool SurplusLocked() const;
   // Takes the next job, sleeping until one comes; false once stopping with none
   // left. Called and returns with the lock held.
   bool TakeJob(std::unique_lock<std::mutex>& ALock, TParking& AParking, TWorkerJob& AJob);
@@ -88,8 +110,16 @@ private:
   std::vector<TParking*> FSleepers; // the most recent sleeper is woken first
   std::size_t FLooking = 0;         // awake workers running no job
   std::size_t FRunning = 0;
+  std::size_t FWaiting = 0; // running workers in a wait outside the process
+  std::size_t FBase;        // the pool's own size
+  std::size_t FMaxThreads;
+  std::size_t FExtras = 0; // extra workers running (their threads are detached)
+  std::condition_variable FExtrasDone;
+  // When the queue last moved (a job was posted to an empty queue, or taken).
+  TClock::time_point FQueueMoved{};
   bool FStopping = false;
   std::size_t FActive;
+  bool FUnlimited; // as many may run at once as there are threads
   std::chrono::microseconds FBlockedAfter;
   bool FGuardWatching = false; // jobs wait for the limit: the guard looks for blocked ones
   std::condition_variable FGuardCondition;

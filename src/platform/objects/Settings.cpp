@@ -209,6 +209,8 @@ TSettings SettingsFromEnvironment() {
   ReadText("ORVISTA_TLS_KEY_FILE", S.TlsKeyFile);
   ReadWholeNumber("ORVISTA_HOST_THREADS", S.HostThreads, " (0: one per 4 cores)");
   ReadWholeNumber("ORVISTA_WORKER_THREADS", S.WorkerThreads, " (0: twice the cores, at least 8)");
+  ReadWholeNumber("ORVISTA_MAX_WORKER_THREADS", S.MaxWorkerThreads,
+                  " (0: ORVISTA_WORKER_THREADS and 256 more)");
   ReadWholeNumber("ORVISTA_MAX_SESSIONS", S.MaxSessions);
   ReadWholeNumber("ORVISTA_SESSION_IDLE_SECONDS", S.SessionIdleSeconds);
   ReadWholeNumber("ORVISTA_MAX_PAGES_PER_SESSION", S.MaxPagesPerSession);
