@@ -109,6 +109,9 @@ TEST(SettingsFromEnvironment, RefusesEachWrongValueWithTheVariableTheValueAndWha
       {"ORVISTA_TRUSTED_PROXY", "10.0.0.300",
        "ORVISTA_TRUSTED_PROXY \"10.0.0.300\" is not an IPv4 or IPv6 address such as 127.0.0.1 "
        "(empty: none)"},
+      {"ORVISTA_TRUSTED_PROXY", "127.0.0.1, proxy",
+       "ORVISTA_TRUSTED_PROXY \"127.0.0.1, proxy\" is not an IPv4 or IPv6 address such as "
+       "127.0.0.1 (empty: none)"},
       {"ORVISTA_BASE_PATH", "maps app",
        "ORVISTA_BASE_PATH \"maps app\" is not a path like /maps-app (segments of letters, digits "
        "and -._~ after a leading slash)"},
@@ -131,6 +134,7 @@ TEST(SettingsFromEnvironment, TakesTheValuesEachSettingAllows) {
       {"ORVISTA_TILE_URL", "https://{s}.tiles.example.org/{z}/{x}/{y}.png?k=1"},
       {"ORVISTA_MAPS_ENDPOINT", "http://127.0.0.1:8080"},
       {"ORVISTA_HOST_ADDRESS", "::1"},
+      {"ORVISTA_TRUSTED_PROXY", "127.0.0.1, ::1 10.0.0.2"},
       {"ORVISTA_CSP", "on"},
       {"ORVISTA_BASE_PATH", "/maps-app/"},
   };

@@ -72,11 +72,11 @@ struct TSettings {
   unsigned HostThreads = 0;       ///< ORVISTA_HOST_THREADS: network loops; 0 = one per 4 cores
   /// Threads that run session work (renders, callbacks, handlers and the web-service
   /// requests they make); 0 = twice the cores, at least 8.
-  unsigned WorkerThreads = 0;         ///< ORVISTA_WORKER_THREADS
+  unsigned WorkerThreads = 0; ///< ORVISTA_WORKER_THREADS
   /// While workers wait on web services, more are started so that as many as
   /// WorkerThreads stay free of such waits, up to this many in all; 0 = WorkerThreads
   /// and 256 more.
-  unsigned MaxWorkerThreads = 0; ///< ORVISTA_MAX_WORKER_THREADS
+  unsigned MaxWorkerThreads = 0;      ///< ORVISTA_MAX_WORKER_THREADS
   std::size_t MaxSessions = 10000;    ///< ORVISTA_MAX_SESSIONS
   unsigned SessionIdleSeconds = 1800; ///< ORVISTA_SESSION_IDLE_SECONDS
   std::size_t MaxPagesPerSession = 8; ///< ORVISTA_MAX_PAGES_PER_SESSION (browser tabs)

@@ -111,7 +111,8 @@ void CheckAddress(const char* Name, const std::string& Value, bool EmptyAllowed)
                       : "an IPv4 or IPv6 address such as 127.0.0.1 or ::1");
 }
 
-// Addresses separated by commas or blanks; empty: none.
+// Addresses separated by commas or blanks; empty: none. A refusal is worded as for
+// one address, the usual case.
 void CheckAddressList(const char* Name, const std::string& Value) {
   std::string_view Rest = Value;
   while (!Rest.empty()) {
@@ -120,8 +121,7 @@ void CheckAddressList(const char* Name, const std::string& Value) {
     unsigned char Bytes[16];
     if (!Entry.empty() && inet_pton(AF_INET, Entry.c_str(), Bytes) != 1 &&
         inet_pton(AF_INET6, Entry.c_str(), Bytes) != 1)
-      Refuse(Name, Value,
-             "IPv4 or IPv6 addresses separated by commas, such as 127.0.0.1, ::1 (empty: none)");
+      Refuse(Name, Value, "an IPv4 or IPv6 address such as 127.0.0.1 (empty: none)");
     if (End == std::string_view::npos) break;
     Rest.remove_prefix(End + 1);
   }
