@@ -436,6 +436,7 @@
     busy: () => inFlight,
     applyAnswer(text) {
       if (!applyResponse(null, text)) report('unreadable push');
+      else if (/<error[\s>]/.test(text)) report('a push failed on the server');
     },
     // Resolves once every callback raised so far has been answered.
     idle() {
