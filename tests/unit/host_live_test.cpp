@@ -221,5 +221,21 @@ TEST(HostLive, APostToAnEndedSessionIsRefusedAndTouchesNothing) {
   EXPECT_FALSE(platform::TSessionHandle().Post([] {}));
 }
 
+TEST(HostLive, AStopTellsOpenPagesTheHostIsGoing) {
+  TLiveHost Host;
+  uint16_t Port = Host.Server->Port();
+  TTestBrowser Browser(Port);
+  std::string Id = LivePageId(Browser.LoadPage().Body);
+  TLiveClient Client;
+  ASSERT_FALSE(Client.Open(Port, Browser, Id, Browser.Token, OwnOrigin(Port)));
+  std::thread Stopper([&] { Host.Server->Stop(); });
+  beast::flat_buffer Buffer;
+  beast::error_code Error;
+  Client.Socket.read(Buffer, Error);
+  Stopper.join();
+  EXPECT_EQ(Error, websocket::error::closed);
+  EXPECT_EQ(Client.Socket.reason().code, websocket::close_code::going_away);
+}
+
 } // namespace
 } // namespace orvista::test

@@ -183,7 +183,6 @@ public:
 
 private:
   friend class TIWCallBackRegistration;
-  friend class host::TLivePage;
   friend std::shared_ptr<host::TSessionQueueSlot> SessionQueueSlotOf(TIWApplication&);
   friend std::shared_ptr<host::TLivePage> FindLivePage(TIWApplication&, std::string_view,
                                                        std::string_view);

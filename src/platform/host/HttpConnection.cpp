@@ -230,7 +230,7 @@ void TBasicHttpConnection<TStream>::Upgrade(std::shared_ptr<TLivePage> APage, ui
       Self->FClosed = true; // the socket is the live connection's from here on
       Self->FIdleTimer.cancel();
       std::make_shared<TLiveSocket<TStream>>(std::move(Self->FStream), std::move(Self->FRequest),
-                                             std::move(APage), ASince)
+                                             std::move(APage), ASince, Self->FShared)
           ->Start();
     }
     Self->FinishAnswer();

@@ -22,51 +22,12 @@
 #include <boost/beast/http.hpp>
 
 #include "platform/host/ConnectionHandOff.h"
+#include "platform/host/ConnectionShared.h"
 #include "platform/host/HandlerMemory.h"
 #include "platform/host/HttpMessage.h"
 #include "platform/host/RequestRouter.h"
 
 namespace orvista::platform::host {
-
-struct TConnectionLimits {
-  std::size_t MaxBodyBytes;
-  std::size_t MaxHeaderBytes;
-};
-
-// A socket and timer bound to their loop's own executor type rather than the
-// type-erased one: each step of a composed read or write then calls the loop
-// directly instead of through a polymorphic executor.
-using TLoopSocket =
-    boost::asio::ip::tcp::socket::rebind_executor<boost::asio::io_context::executor_type>::other;
-using TLoopTimer =
-    boost::asio::steady_timer::rebind_executor<boost::asio::io_context::executor_type>::other;
-
-// What a stopping server asks of each open connection.
-class TConnectionEnd {
-public:
-  virtual ~TConnectionEnd() = default;
-  // Closes the connection on its own loop, unless a request of it is being handled.
-  virtual void CloseWhenIdle() = 0;
-};
-
-// What the connections of one server share with it.
-struct TConnectionShared {
-  TRequestRouter& Router;
-  TConnectionLimits Limits;
-  std::atomic<std::size_t> Open{0};     // connections open now
-  std::atomic<std::size_t> InFlight{0}; // requests read and not yet answered
-  std::atomic<bool> Stopping{false};    // requests read from now on are refused
-  // Every open connection, so that a stop can close the ones waiting for a request:
-  // ending the loops alone would leave their sockets open, and their clients waiting.
-  std::mutex ConnectionsMutex{};
-  std::unordered_set<TConnectionEnd*> Connections{};
-
-  void CloseIdleConnections() {
-    std::lock_guard Lock(ConnectionsMutex);
-    for (TConnectionEnd* Connection : Connections)
-      Connection->CloseWhenIdle();
-  }
-};
 
 // TStream: a TCP socket, or a TLS stream over one (whose handshake comes first).
 template <class TStream>

@@ -85,8 +85,11 @@ TSessionHandle TIWApplication::SessionHandle() {
   host::TSessionPage* Page = FPages->Current();
   if (Page == nullptr) return {};
   if (!Page->Live)
-    Page->Live = std::make_shared<host::TLivePage>(*this, Page->Id, FQueueSlot,
-                                                   Settings()->LiveMaxPendingBytes);
+    Page->Live = std::make_shared<host::TLivePage>(
+        *this,
+        [](TIWApplication& Application, const std::string& PageId,
+           const std::function<void()>& Job) { Application.RunPush(PageId, Job); },
+        Page->Id, FQueueSlot, Settings()->LiveMaxPendingBytes);
   return TSessionHandle(Page->Live);
 }
 

@@ -2,15 +2,14 @@
 
 #include <cstdio>
 
-#include "orvista/platform/IWApplication.h"
 #include "orvista/platform/SessionHandle.h"
 
 namespace orvista::platform::host {
 
-TLivePage::TLivePage(TIWApplication& AApplication, std::string APageId,
+TLivePage::TLivePage(TIWApplication& AApplication, TRun ARun, std::string APageId,
                      std::shared_ptr<TSessionQueueSlot> AQueue, std::size_t AMaxPendingBytes)
-    : FApplication(AApplication), FPageId(std::move(APageId)), FQueue(std::move(AQueue)),
-      FMaxPendingBytes(AMaxPendingBytes) {}
+    : FApplication(AApplication), FRun(ARun), FPageId(std::move(APageId)),
+      FQueue(std::move(AQueue)), FMaxPendingBytes(AMaxPendingBytes) {}
 
 bool TLivePage::Post(std::string AKey, std::function<void()> AJob) {
   std::shared_ptr<TSessionQueue> Queue = FQueue->Lock();
@@ -29,7 +28,7 @@ bool TLivePage::Post(std::string AKey, std::function<void()> AJob) {
   }
   Queue->PostJob([Self = shared_from_this(), Key = std::move(AKey), Job = std::move(AJob)] {
     if (!Key.empty()) return Self->RunPosted(Key);
-    if (!Self->Ended()) Self->FApplication.RunPush(Self->FPageId, Job);
+    if (!Self->Ended()) Self->FRun(Self->FApplication, Self->FPageId, Job);
   });
   return true;
 }
@@ -43,7 +42,7 @@ void TLivePage::RunPosted(const std::string& AKey) {
     Job = std::move(Found->second);
     FCoalesced.erase(Found);
   }
-  FApplication.RunPush(FPageId, Job);
+  FRun(FApplication, FPageId, Job);
 }
 
 void TLivePage::End() {

@@ -69,7 +69,11 @@ public:
     std::string Text; // "<seq>\n" + the answer document
   };
 
-  TLivePage(TIWApplication& AApplication, std::string APageId,
+  // Runs a post's job in its page, on the session's queue (the session's code).
+  using TRun = void (*)(TIWApplication& AApplication, const std::string& APageId,
+                        const std::function<void()>& AJob);
+
+  TLivePage(TIWApplication& AApplication, TRun ARun, std::string APageId,
             std::shared_ptr<TSessionQueueSlot> AQueue, std::size_t AMaxPendingBytes);
 
   // From any thread: queue AJob on the session's queue (coalesced when AKey is
@@ -100,6 +104,7 @@ private:
   void RunPosted(const std::string& AKey);
 
   TIWApplication& FApplication;
+  TRun FRun;
   const std::string FPageId;
   std::shared_ptr<TSessionQueueSlot> FQueue;
   const std::size_t FMaxPendingBytes;

@@ -7,8 +7,6 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "platform/host/HttpConnection.h"
-
 namespace orvista::platform::host {
 
 namespace websocket = boost::beast::websocket;
@@ -16,11 +14,33 @@ using boost::beast::error_code;
 
 template <class TStream>
 TLiveSocket<TStream>::TLiveSocket(TStream&& AStream, THttpRequest&& ARequest,
-                                  std::shared_ptr<TLivePage> APage, uint64_t ASince)
+                                  std::shared_ptr<TLivePage> APage, uint64_t ASince,
+                                  TConnectionShared& AShared)
     : FSocket(std::move(AStream)), FRequest(std::move(ARequest)), FPage(std::move(APage)),
-      FSince(ASince) {
+      FSince(ASince), FShared(AShared) {
+  {
+    std::lock_guard Lock(FShared.ConnectionsMutex);
+    FShared.Connections.insert(this);
+  }
   FSocket.read_message_max(4096); // the page sends nothing the host reads
   FSocket.set_option(websocket::stream_base::timeout::suggested(boost::beast::role_type::server));
+}
+
+template <class TStream> TLiveSocket<TStream>::~TLiveSocket() {
+  std::lock_guard Lock(FShared.ConnectionsMutex);
+  FShared.Connections.erase(this);
+}
+
+// Called with the list locked (see TBasicHttpConnection::CloseWhenIdle).
+template <class TStream> void TLiveSocket<TStream>::CloseWhenIdle() {
+  auto Self = this->weak_from_this().lock();
+  if (!Self) return;
+  boost::asio::post(FSocket.get_executor(), [Self = std::move(Self)] {
+    if (Self->FClosed || !Self->FOpen) return Self->Close();
+    Self->FClosed = true;
+    Self->FPage->Detach(Self.get());
+    Self->FSocket.async_close(websocket::close_code::going_away, [Self](error_code) {});
+  });
 }
 
 template <class TStream> void TLiveSocket<TStream>::Start() {

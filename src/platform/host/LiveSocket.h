@@ -11,16 +11,23 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "platform/host/ConnectionShared.h"
 #include "platform/host/HttpMessage.h"
 #include "platform/host/LivePage.h"
 
 namespace orvista::platform::host {
 
 template <class TStream>
-class TLiveSocket : public TLiveSink, public std::enable_shared_from_this<TLiveSocket<TStream>> {
+class TLiveSocket : public TLiveSink,
+                    public TConnectionEnd,
+                    public std::enable_shared_from_this<TLiveSocket<TStream>> {
 public:
   TLiveSocket(TStream&& AStream, THttpRequest&& ARequest, std::shared_ptr<TLivePage> APage,
-              uint64_t ASince);
+              uint64_t ASince, TConnectionShared& AShared);
+  ~TLiveSocket() override;
+  // A stopping server: the page is told the host is going away, and reconnects
+  // (to another host, behind a proxy).
+  void CloseWhenIdle() override;
   // Answers the upgrade and starts sending.
   void Start();
   void FramesAdded() override;
@@ -39,6 +46,7 @@ private:
   bool FClosed = false;
   std::deque<std::string> FOut;
   boost::beast::flat_buffer FInput;
+  TConnectionShared& FShared;
 };
 
 // The text a page is sent when it must load itself again.
