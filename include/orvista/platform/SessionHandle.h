@@ -21,7 +21,9 @@ class TLiveTimer;
 class TSessionTimer {
 public:
   TSessionTimer() = default;
+  /// Takes over the timer of another handle, which is left empty.
   TSessionTimer(TSessionTimer&&) noexcept = default;
+  /// Stops this handle's timer, then takes over the timer of AOther.
   TSessionTimer& operator=(TSessionTimer&& AOther) noexcept;
   ~TSessionTimer();
   /// Stops the timer; a run that has begun finishes first.
