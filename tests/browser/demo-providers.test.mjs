@@ -58,8 +58,10 @@ for (const [directions, geocoding] of [['google', 'google'], ['routes', 'google'
       await page.locator('input[name="ADDRESS"]').fill('Eiffel Tower, Paris');
       await page.locator('input[name="DESTINATION"]').fill('Louvre, Paris');
       const route = await logAfter(page, 'BTNROUTE');
-      assert.match(route[0], /^Directions, \d+ steps:$/, route.join('\n'));
-      assert.ok(route.length >= 2, route.join('\n'));
+      // The route drawn on the map moves it, and the map's events may be logged first.
+      const at = route.findIndex((line) => /^Directions, \d+ steps:$/.test(line));
+      assert.ok(at >= 0, route.join('\n'));
+      assert.ok(route.length >= at + 2, route.join('\n'));
       const found = await logAfter(page, 'BTNGEOCODE');
       assert.ok(found.some((line) => /^Found: -?\d+(\.\d+)?, -?\d+(\.\d+)?$/.test(line)), found.join('\n'));
     });
@@ -91,4 +93,53 @@ test('failures show as one short line, the full text in the server log', async (
       assert.doesNotMatch(host.stderr(), /secret-key|rejected-key/);
     });
   }
+});
+
+test('the route from OSRM is drawn on the local engine, asked of the host', async () => {
+  await withDemo(settings('osrm', 'nominatim'), async (page) => {
+    const markers = () => page.locator('.leaflet-marker-pane .leaflet-marker-icon').count();
+    const routesAsked = () => (fixtures.stderr().match(/fixture: GET \/route\/v1\/driving\//g) || []).length;
+    const before = await markers();
+    const askedBefore = routesAsked();
+    await page.locator('input[name="ADDRESS"]').fill('Eiffel Tower, Paris');
+    await page.locator('input[name="DESTINATION"]').fill('Louvre, Paris');
+    await logAfter(page, 'BTNROUTE');
+    await page.waitForFunction(() => document.querySelector('path.orvista-directions'));
+    const drawn = await page.evaluate(() => ({
+      points: (document.querySelector('path.orvista-directions').getAttribute('d').match(/[ML]/g) || []).length,
+      asked: google.maps.__engine.snapshot().requests.filter((r) => r.service === 'directions'),
+    }));
+    // The fixture's route: from the Eiffel Tower along its latitude, then up to the Louvre.
+    assert.equal(drawn.points, 3);
+    assert.deepEqual(drawn.asked.map((r) => [r.request.origin, r.request.destination, r.status]),
+      [['Eiffel Tower, Paris', 'Louvre, Paris', 'OK']]);
+    assert.equal(await markers(), before + 2);
+    // OSRM was asked twice: for the server's own GetDirections and for the page's route
+    // (the fixture program lists its requests every 200 ms).
+    for (let waited = 0; routesAsked() - askedBefore < 2 && waited < 3000; waited += 100) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal(routesAsked() - askedBefore, 2);
+
+    // Places as the API takes them, and the answer in the API's own objects.
+    const result = await page.evaluate(async () => {
+      const answer = await new google.maps.DirectionsService().route({
+        origin: new google.maps.LatLng(48.85837, 2.29448), destination: { lat: 48.86061, lng: 2.33764 },
+        waypoints: [{ location: 'Notre-Dame', stopover: false }], travelMode: google.maps.TravelMode.WALKING,
+      });
+      const leg = answer.routes[0].legs[0];
+      return {
+        status: answer.status, legs: answer.routes[0].legs.length, start: leg.start_location.toUrlValue(5),
+        northEast: answer.routes[0].bounds.getNorthEast().toUrlValue(5),
+        pathIsLatLng: answer.routes[0].overview_path.every((p) => p instanceof google.maps.LatLng),
+        mode: leg.steps[0].travel_mode,
+      };
+    });
+    assert.deepEqual(result, {
+      status: 'OK', legs: 2, start: '48.85837,2.29448', northEast: '48.86061,2.3499', pathIsLatLng: true, mode: 'WALKING',
+    });
+    const failed = await page.evaluate(() => new google.maps.DirectionsService()
+      .route({ origin: 'Louvre', destination: 'no route' }).catch((error) => error.code));
+    assert.equal(failed, 'ZERO_RESULTS');
+  });
 });

@@ -176,6 +176,9 @@ public:
   /// or "" when none was posted), then Submit of the control named in ov-submit
   /// (none when the field is empty) with ov-param.
   TIWRequestResult ProcessSubmit(TStringList& AParams);
+  /// Whether AToken is the token of one of the session's pages: the check of a
+  /// callback, for the host's other requests that a page's scripts make.
+  bool IsPageToken(std::string_view AToken) const;
   /// How many pages (tabs) the session holds.
   std::size_t PageCount() const;
   /// Drops the pages not used since ALimit (the page opened last always stays).

@@ -126,6 +126,10 @@ std::optional<std::string> TIWApplication::RenderPage(std::string_view APageId) 
   return std::nullopt;
 }
 
+bool TIWApplication::IsPageToken(std::string_view AToken) const {
+  return !AToken.empty() && FPages->FindByToken(AToken) != nullptr;
+}
+
 TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
   host::TSessionPage* Page = FPages->FindByToken(ParamOrEmpty(AParams, IWFieldToken));
   if (Page == nullptr) return {TIWRequestOutcome::BadToken, {}, {}, {}, {}};

@@ -13,6 +13,7 @@
 #include "platform/host/ContentSecurityPolicy.h"
 #include "platform/host/FormEncoding.h"
 #include "platform/host/LivePage.h"
+#include "platform/host/PostedFields.h"
 #include "platform/host/SessionEnded.h"
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
@@ -220,6 +221,9 @@ void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
     return ServeSessionPost(std::move(ARespond), false);
   if (Path == "/callback" && Method == http::verb::post)
     return ServeSessionPost(std::move(ARespond), true);
+  if (Method == http::verb::post && Path.size() > 1)
+    if (TSessionEndpoint Endpoint = FindSessionEndpoint(Path.substr(1)))
+      return ServeSessionEndpoint(Endpoint, std::move(ARespond));
   if (Path == "/" || Path == "/callback" || !IsRead)
     return ARespond(TextResponse(ARequest, http::status::method_not_allowed, "method not allowed"));
   if (FOptions.Tiles && Path.starts_with("/tiles/"))
@@ -310,15 +314,25 @@ void TRequestRouter::ServePage(const TPeer& APeer, TRespond&& ARespond) {
   });
 }
 
-void TRequestRouter::ServeSessionPost(TRespond&& ARespond, bool AIsCallBack) {
+std::shared_ptr<TSession> TRequestRouter::PostedSession(TRespond& ARespond, bool AIsCallBack) {
   const THttpRequest& ARequest = ARespond.Request();
   std::string_view Id = SessionIdFromCookies(ToStd(ARequest[http::field::cookie]));
   std::shared_ptr<TSession> Session = Id.empty() ? nullptr : FSessions.Find(Id);
-  if (!Session)
-    return ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty(), FOptions.BasePath));
-  if (!IsFormEncoded(ARequest))
-    return ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
-                                 "expected application/x-www-form-urlencoded"));
+  if (!Session) {
+    ARespond(SessionEndedResponse(ARequest, AIsCallBack, !Id.empty(), FOptions.BasePath));
+    return nullptr;
+  }
+  if (!IsFormEncoded(ARequest)) {
+    ARespond(TextResponse(ARequest, http::status::unsupported_media_type,
+                          "expected application/x-www-form-urlencoded"));
+    return nullptr;
+  }
+  return Session;
+}
+
+void TRequestRouter::ServeSessionPost(TRespond&& ARespond, bool AIsCallBack) {
+  std::shared_ptr<TSession> Session = PostedSession(ARespond, AIsCallBack);
+  if (!Session) return;
   Session->Post([this, Session, Respond = std::move(ARespond), AIsCallBack] {
     const THttpRequest* Request = &Respond.Request();
     // The fields are decoded here rather than on the loop, into the worker's own
@@ -394,6 +408,38 @@ void TRequestRouter::ServeLive(const TPeer& APeer, TRespond&& ARespond) {
       return Respond(
           TextResponse(Respond.Request(), http::status::forbidden, "missing or wrong page token"));
     Respond.Upgrade(std::move(Page), Since);
+  });
+}
+
+// A registered endpoint: refused as a callback is without the session or the page's
+// token; its answer computed on the session's worker, as the session's requests are.
+void TRequestRouter::ServeSessionEndpoint(TSessionEndpoint AEndpoint, TRespond&& ARespond) {
+  std::shared_ptr<TSession> Session = PostedSession(ARespond, true);
+  if (!Session) return;
+  Session->Post([this, Session, AEndpoint, Respond = std::move(ARespond)] {
+    const THttpRequest& Request = Respond.Request();
+    thread_local TStringList Params;
+    if (!ParseFormBodyInPlace(Request.body(), Params))
+      return Respond(TextResponse(Request, http::status::bad_request, "malformed form body"));
+    TPostedFieldLookup Posted(Params);
+    std::string_view Token, Json;
+    if (!Posted.Find(IWFieldToken, Token) || !Session->Application().IsPageToken(Token))
+      return Respond(TextResponse(Request, http::status::forbidden, "missing or wrong page token"));
+    Posted.Find(SessionEndpointRequestField, Json);
+    FSessions.MarkReturned(*Session);
+    THttpResponse Response(http::status::ok, Request.version());
+    try {
+      Response.body() = AEndpoint(Json);
+    } catch (const std::exception& Error) {
+      std::fprintf(stderr, "orvista host: an endpoint failed: %s\n", LogText(Error.what()).c_str());
+      return Respond(TextResponse(Request, http::status::internal_server_error, "endpoint failed"));
+    }
+    AddCommonHeaders(Response);
+    Response.set(http::field::content_type, "application/json; charset=utf-8");
+    CompressAnswer(Request, Response);
+    Response.keep_alive(Request.keep_alive());
+    Response.prepare_payload();
+    Respond(std::move(Response));
   });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/host/HttpMessage.h"
 #include "platform/host/NewSessionLimiter.h"
 #include "platform/host/SessionCookie.h"
+#include "platform/host/SessionEndpoints.h"
 #include "platform/host/SessionStore.h"
 #include "platform/host/StaticFiles.h"
 #include "tiles/TileArchive.h"
@@ -46,10 +47,14 @@ public:
 
 private:
   void ServePage(const TPeer& APeer, TRespond&& ARespond);
+  // The session a form-encoded POST belongs to; null, with the refusal sent, when
+  // it has none or is not form-encoded.
+  std::shared_ptr<TSession> PostedSession(TRespond& ARespond, bool AIsCallBack);
   void ServeSessionPost(TRespond&& ARespond, bool AIsCallBack);
   // A page's live connection: a WebSocket upgrade from the page's own origin,
   // with the session's cookie and the page's id and token.
   void ServeLive(const TPeer& APeer, TRespond&& ARespond);
+  void ServeSessionEndpoint(TSessionEndpoint AEndpoint, TRespond&& ARespond);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
   void ServeTile(const THttpRequest& ARequest, std::string_view ATilePath, TRespond& ARespond);
   bool FromTrustedProxy(const TPeer& APeer) const;

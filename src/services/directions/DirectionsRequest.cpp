@@ -4,8 +4,15 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/platform/Settings.h"
 #include "services/providers/ServiceProviders.h"
+#include "services/relay/EngineDirections.h"
 
 namespace orvista {
+
+namespace {
+// The page's DirectionsService asks the host wherever a map control can route: the
+// local engine's requests are answered by the directions provider configured here.
+const bool GEngineDirectionsServed = (services::ServeEngineDirections(), true);
+} // namespace
 
 void TOrvista::GetDirections(const std::string& Origin, const std::string& Destination,
                              bool Alternatives, TTravelMode TravelMode, TUnits Units,

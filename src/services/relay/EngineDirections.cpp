@@ -6,6 +6,7 @@
 #include "orvista/IWOrvistaCommonFunctions.h"
 #include "orvista/IWOrvistaDirections.h"
 #include "orvista/IWOrvistaPolylines.h"
+#include "platform/host/SessionEndpoints.h"
 #include "services/providers/JsonFields.h"
 #include "services/providers/PlainDecimal.h"
 #include "services/providers/ServiceProviders.h"
@@ -191,6 +192,12 @@ std::string AnswerEngineDirections(std::string_view RequestJson,
   for (int I = 0; I < Directions.Count(); ++I)
     WriteRoute(W, Directions.GetItem(I), WayPoints.Count());
   return W.Close(']').Close('}').Text;
+}
+
+void ServeEngineDirections() {
+  platform::host::RegisterSessionEndpoint("directions", [](std::string_view RequestJson) {
+    return AnswerEngineDirections(RequestJson, *platform::Settings());
+  });
 }
 
 } // namespace orvista::services

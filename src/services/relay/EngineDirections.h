@@ -24,4 +24,8 @@ namespace orvista::services {
 std::string AnswerEngineDirections(std::string_view RequestJson,
                                    const platform::TSettings& Settings);
 
+// Makes the host answer the local engine's directions requests at
+// "<base path>/directions", with the settings of the moment of each request.
+void ServeEngineDirections();
+
 } // namespace orvista::services

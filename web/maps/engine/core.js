@@ -92,6 +92,11 @@
     });
   }
   function pendingCount() { return pendingTasks; }
+  // Counts the promise as pending work until it settles (a request to the host).
+  function whilePending(promise) {
+    pendingTasks++;
+    return promise.finally(function () { pendingTasks--; });
+  }
 
   // Per-object private state lives outside the objects, so that page classes whose
   // prototype is an instance of ours (Label.prototype = new google.maps.OverlayView)
@@ -114,6 +119,7 @@
   engine.loaderInfo = loaderInfo;
   engine.afterScript = afterScript;
   engine.pendingCount = pendingCount;
+  engine.whilePending = whilePending;
   engine.later = later;
   engine.cancelLater = cancelLater;
   engine.privateStore = privateStore;
