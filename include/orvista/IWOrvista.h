@@ -1029,7 +1029,6 @@ private:
   /// with every control that renders the same (see map/SharedRenderText.h).
   struct TRenderCache;
   std::unique_ptr<TRenderCache> FRenderCache;
-  void CheckOnlyMapOfItsForm() const;
   const TMapDataLayer* DataFeatureOf(TStrings* EventParams, int& Index, uint32_t& Feature) const;
   void RaiseFeatureMouse(TStrings* EventParams, const TIWAsyncFeatureMouse& Event);
   std::shared_ptr<const std::string> EnclosedBridgeScript() const;

@@ -1,4 +1,6 @@
 // The server-to-browser command channel and the control's asynchronous tag.
+#include "map/MapNamespace.h"
+#include "map/RenderCache.h"
 #include "orvista/IWOrvista.h"
 #include "platform/text/CDataSection.h"
 
@@ -25,6 +27,8 @@ bool TOrvista::ExecJScript(std::string&& Script) {
   bool Result = false;
   try {
     if (platform::TIWApplication* Application = CallBackSession()) {
+      if (!FRenderCache->Namespace.empty())
+        Script = detail::Namespaced(Script, FRenderCache->Namespace);
       Script.reserve(Script.size() + platform::kCDataOpen.size() + platform::kCDataClose.size());
       Script.insert(0, platform::kCDataOpen);
       Script.append(platform::kCDataClose);
@@ -40,8 +44,11 @@ bool TOrvista::ExecJScript(std::string&& Script) {
 bool TOrvista::ExecEnclosedJScript(std::string&& AEnclosed) {
   bool Result = false;
   try {
-    if (platform::TIWApplication* Application = CallBackSession())
+    if (platform::TIWApplication* Application = CallBackSession()) {
+      if (!FRenderCache->Namespace.empty())
+        AEnclosed = detail::Namespaced(AEnclosed, FRenderCache->Namespace);
       Application->CallBackResponse()->AddJavaScriptToExecute(std::move(AEnclosed));
+    }
     Result = true;
   } catch (...) {
     if (OnAsyncOrvistaError && !FDestroying) OnAsyncOrvistaError(this, nullptr, etJavascriptError);

@@ -1,6 +1,7 @@
 // The event bridge script: setHI, which writes one field of the state record, and
 // one bridge function per client event, built from the handlers assigned now.
 #include "map/EventTable.h"
+#include "map/MapNamespace.h"
 #include "map/RenderCache.h"
 
 #include <cstdint>
@@ -132,9 +133,11 @@ std::shared_ptr<const std::string> TOrvista::EnclosedBridgeScript() const {
   Key.clear();
   BridgeKey(Key, *this, H, ClientObject);
   TRenderCache& Cache = *FRenderCache;
+  if (!Cache.Namespace.empty()) detail::AppendKeyPiece(Key, Cache.Namespace);
   if (!Cache.Bridge || Cache.Bridge->Key != Key) {
     Cache.Bridge = detail::SharedBridges().Obtain(Key, [&] {
       std::string Script = BuildBridgeScript(*this, H, ClientObject);
+      if (!Cache.Namespace.empty()) Script = detail::Namespaced(Script, Cache.Namespace);
       std::string Enclosed;
       Enclosed.reserve(Script.size() + 17);
       Enclosed.append("<script>").append(Script).append("</script>");

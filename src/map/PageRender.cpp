@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "map/EventTable.h"
+#include "map/MapNamespace.h"
 #include "map/PageTemplate.h"
 #include "map/RenderCache.h"
 #include "map/StateRecord.h"
@@ -234,12 +235,16 @@ std::shared_ptr<const std::string> TOrvista::FilledTemplate() const {
   Key.append(reinterpret_cast<const char*>(&Inputs), sizeof Inputs);
   AppendValueKey(Key, *this, *Settings);
   TRenderCache& Cache = *FRenderCache;
+  // A later map's key ends in its namespace; a first map's key has nothing after
+  // the base path, so the two never meet.
+  if (!Cache.Namespace.empty()) detail::AppendKeyPiece(Key, Cache.Namespace);
   if (!Cache.Template || Cache.Template->Key != Key) {
     Cache.Template = detail::SharedTemplates().Obtain(Key, [&] {
       TPlaceholderValues Values;
       FillValues(Inputs, H, Values);
       FillWrittenValues(*this, *Settings, Values);
-      return Fill(Values);
+      std::string Filled = Fill(Values);
+      return Cache.Namespace.empty() ? Filled : detail::NamespacedTemplate(Filled, Cache.Namespace);
     });
   }
   return {Cache.Template, &Cache.Template->Text};
@@ -280,31 +285,14 @@ std::string TOrvista::InitialStateRecord() const {
   return detail::InitialStateRecord(*this);
 }
 
-// The map's page script keeps its state in page-wide variables (the map, its
-// markers, its overlays), so a second map in the same page would take over the
-// first one's: rendering one is refused with the reason instead.
-void TOrvista::CheckOnlyMapOfItsForm() const {
-  platform::TIWForm* Owner = Form();
-  if (Owner == nullptr) return;
-  for (int I = 0; I < Owner->ControlCount(); ++I) {
-    auto* Other = dynamic_cast<const TOrvista*>(Owner->Controls(I));
-    if (Other == this) return;
-    if (Other != nullptr)
-      throw Exception("a form can show one TOrvista: " + HTMLName() +
-                      " cannot be rendered beside " + Other->HTMLName() +
-                      ", because the map's page script keeps its state in page-wide "
-                      "variables that a second map would overwrite");
-  }
-}
-
 std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AContext) {
   const std::string& H = HTMLName();
-  CheckOnlyMapOfItsForm();
+  TRenderCache& Cache = *FRenderCache;
+  Cache.Namespace = detail::MapNamespaceInForm(*this);
   detail::WarnOverlaysWithoutLoadEvent(*this);
   platform::TIWApplication* Application = AContext->WebApplication();
   // Every render registers the callbacks; when the ones registered at the last
   // render are still in place whole on this page, there is nothing to do.
-  TRenderCache& Cache = *FRenderCache;
   const bool HasPointLayers = FPointLayers->Count() > 0;
   if (!Cache.CallBacks.Holds(*Application) || Cache.CallBackName != H ||
       Cache.PointCallBacks != HasPointLayers ||
@@ -358,7 +346,10 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
                              std::string(platform::BasePathOf(*platform::Settings())) +
                              "/maps/clustering.js\"></script>\r<script>";
     Clustering += "OrvistaMarkerClustering(\"" + H + "\", " + std::to_string(FClusterGridSize) +
-                  ", " + std::to_string(FClusterMaxZoom) + ");</script>\r";
+                  ", " + std::to_string(FClusterMaxZoom);
+    // A later map names its namespace, where its marker functions are.
+    if (!Cache.Namespace.empty()) Clustering += ", \"" + Cache.Namespace + "\"";
+    Clustering += ");</script>\r";
     Span->AddRawText(Clustering);
   }
   Span->AddRawText(EnclosedBridgeScript());

@@ -27,6 +27,10 @@ struct TOrvista::TRenderCache {
 
   detail::TSharedTextPtr Template; // the filled template
   detail::TSharedTextPtr Bridge;   // "<script>" + bridge + "</script>"
+
+  // The map's namespace in the page it rendered last ("" for the first map of its
+  // form): its template, its bridge and the commands sent to it carry it.
+  std::string Namespace;
 };
 
 } // namespace orvista

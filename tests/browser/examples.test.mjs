@@ -17,11 +17,11 @@ function example(name) {
   return path.join(buildDir(), 'examples', name, `orvista-example-${name}`);
 }
 
-async function withExample(name, env, body) {
+async function withExample(name, env, body, ready = () => window.MAP1map && window.OVHost) {
   const host = await startHost(example(name), [], { env: { ORVISTA_HOST_PORT: '0', ...env } });
   const page = await openPage(browser, host.url);
   try {
-    await page.waitForFunction(() => window.MAP1map && window.OVHost);
+    await page.waitForFunction(ready);
     await body(page, host);
     assert.deepEqual(page.scriptErrors, []);
   } finally {
@@ -98,3 +98,27 @@ test('route: an address is found and marked, and a route is drawn with its steps
     await fixtures.stop();
   }
 });
+
+test('two-maps: each click on the overview moves the detail map there, and only the detail map', () =>
+  withExample('two-maps', {}, async (page, host) => {
+    const view = (name) => page.evaluate((n) => {
+      const map = window[`${n}map`];
+      return { lat: map.getCenter().lat(), lng: map.getCenter().lng(), zoom: map.getZoom() };
+    }, name);
+    const overview = await view('OVERVIEW');
+    const box = await page.locator('#OVERVIEWmap').boundingBox();
+    const moves = () => host.lines.filter((text) => text.startsWith('detail moved to '));
+    for (const [x, y] of [[150, 120], [260, 300]]) {
+      const before = moves().length;
+      await page.mouse.click(box.x + x, box.y + y);
+      await host.waitForLine(() => moves().length > before);
+      const line = moves()[before];
+      const [lat, lng] = line.slice('detail moved to '.length).split(',').map(Number);
+      await page.waitForFunction(([la, ln]) => Math.abs(DETAILmap.getCenter().lat() - la) < 1e-5 &&
+        Math.abs(DETAILmap.getCenter().lng() - ln) < 1e-5, [lat, lng]);
+      await page.evaluate(() => window.OVHost.idle());
+      assert.deepEqual(await view('OVERVIEW'), overview);
+      assert.equal((await view('DETAIL')).zoom, 12);
+    }
+    assert.equal(moves().length, 2);
+  }, () => window.OVERVIEWmap && window.DETAILmap && window.OVHost));

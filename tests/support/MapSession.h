@@ -1,6 +1,7 @@
-// A real session whose form holds one map control, MAP1, for tests that need the
-// command channel: code run through Callback() runs inside an asynchronous
-// callback of that session, and the scripts it sends come back in order.
+// A real session whose form holds one map control, MAP1 (and any further maps
+// named when it is made), for tests that need the command channel: code run
+// through Callback() runs inside an asynchronous callback of that session, and the
+// scripts it sends come back in order.
 #pragma once
 
 #include <functional>
@@ -17,12 +18,17 @@ namespace orvista::test {
 class TMapSession {
 public:
   // Form construction may adjust the control before the page is rendered.
-  explicit TMapSession(std::function<void(TOrvista&)> Prepare = {})
-      : FApplication("test-session", [this, Prepare](platform::TIWApplication*) {
+  explicit TMapSession(std::function<void(TOrvista&)> Prepare = {},
+                       std::vector<std::string> MoreMaps = {})
+      : FApplication("test-session", [this, Prepare, MoreMaps](platform::TIWApplication*) {
           auto Form = std::make_unique<platform::TIWForm>();
           FMap = new TOrvista(Form.get());
           FMap->SetName("MAP1");
           if (Prepare) Prepare(*FMap);
+          for (const std::string& Name : MoreMaps) {
+            FMoreMaps.push_back(new TOrvista(Form.get()));
+            FMoreMaps.back()->SetName(Name);
+          }
           return Form;
         }) {
     FPage = FApplication.RenderPage();
@@ -33,6 +39,8 @@ public:
   }
 
   TOrvista& Map() { return *FMap; }
+  // The further maps, in the order they were named.
+  TOrvista& Map(size_t Index) { return *FMoreMaps.at(Index); }
   platform::TIWApplication& Application() { return FApplication; }
   const std::string& Page() const { return FPage; }
 
@@ -72,6 +80,7 @@ public:
 private:
   platform::TIWCallBackRegistration FRunCallBack;
   TOrvista* FMap = nullptr;
+  std::vector<TOrvista*> FMoreMaps;
   platform::TIWApplication FApplication;
   // The test's thread acts for this session throughout, as a worker does while it
   // handles the session's requests: state kept per session (the overlay

@@ -370,18 +370,37 @@ TEST_F(HostExecutionTest, RepeatedNamesInTheChangedListAreSetOnce) {
   EXPECT_EQ(Shared->SetValues.load(), 1);
 }
 
-TEST(HostTwoMaps, ASecondMapInOneFormIsRefusedWithItsReason) {
-  platform::TIWApplication Application("s", [](platform::TIWApplication*) {
+// A form holds any number of maps; two of them under one HTML name would write
+// one page script twice, and are refused naming both.
+TEST(HostTwoMaps, TwoMapsRenderAndTwoUnderOneHTMLNameAreRefusedNamingBoth) {
+  platform::TIWApplication Two("s", [](platform::TIWApplication*) {
     auto Form = std::make_unique<platform::TIWForm>();
     (new TOrvista(Form.get()))->SetName("MAP1");
     (new TOrvista(Form.get()))->SetName("MAP2");
     return Form;
   });
+  std::string Page = Two.RenderPage();
+  EXPECT_THAT(Page, HasSubstr("MAP1initializeZAver();"));
+  EXPECT_THAT(Page, HasSubstr("MAP2initializeZAver();"));
+  EXPECT_TRUE(Two.HasCallBack("MAP2.DoOnAsyncMapClick"));
+
+  // The control's own setters keep the names of a form apart; the component's
+  // plain setter passes that check by.
+  platform::TIWApplication Same("s", [](platform::TIWApplication*) {
+    auto Form = std::make_unique<platform::TIWForm>();
+    (new TOrvista(Form.get()))->SetName("OVERVIEW");
+    new platform::TIWForm(Form.get()); // not a control: no part of the count
+    static_cast<TComponent*>(new TOrvista(Form.get()))->TComponent::SetName("OVERVIEW");
+    return Form;
+  });
   try {
-    Application.RenderPage();
+    Same.RenderPage();
     FAIL() << "the page rendered";
   } catch (const Exception& Error) {
-    EXPECT_THAT(Error.Message(), HasSubstr("MAP2 cannot be rendered beside MAP1"));
+    EXPECT_EQ(Error.Message(),
+              "two maps of one form have the HTML name OVERVIEW: control 1 ('OVERVIEW') and "
+              "control 2 ('OVERVIEW'); each map needs its own, which names its page script and "
+              "its callbacks");
   }
 }
 

@@ -8,7 +8,9 @@
 #include <regex>
 #include <sstream>
 
+#include "map/MapNamespace.h"
 #include "orvista/IWOrvista.h"
+#include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/platform/IWApplication.h"
 #include "orvista/platform/IWForm.h"
@@ -48,6 +50,120 @@ std::string Fixture(const char* Name) {
 TEST(SeveralMaps, AOneMapFormRendersThePageItAlwaysRendered) {
   test::TMapSession Session(Furnish);
   EXPECT_EQ(WithoutToken(Session.Page()), Fixture("one-map-page.html"));
+}
+
+// The part of a page that one control's container holds.
+std::string ContainerOf(const std::string& Page, const std::string& Name) {
+  size_t Start = Page.find("<div id=\"" + Name + "\" class=\"ov-control\"");
+  if (Start == std::string::npos) return "";
+  return Page.substr(Start, Page.find("\n", Start) - Start);
+}
+
+// Where Name stands in Text as a name of its own (no name character on either side,
+// no "." before it).
+std::vector<size_t> StandingAlone(const std::string& Text, const std::string& Name) {
+  auto IsNamePart = [](char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '$';
+  };
+  std::vector<size_t> Found;
+  for (size_t At = Text.find(Name); At != std::string::npos; At = Text.find(Name, At + 1)) {
+    bool Before = At > 0 && (IsNamePart(Text[At - 1]) || Text[At - 1] == '.');
+    bool After = At + Name.size() < Text.size() && IsNamePart(Text[At + Name.size()]);
+    if (!Before && !After) Found.push_back(At);
+  }
+  return Found;
+}
+
+TEST(SeveralMaps, TheFirstMapIsUnchangedAndALaterOneWritesItsNamesUnderItsNamespace) {
+  test::TMapSession One(Furnish);
+  test::TMapSession Three(Furnish, {"MAP2", "MAP3"});
+  Furnish(Three.Map(0));
+  Furnish(Three.Map(1));
+  Three.Map(1).SetMarkerClustering(false);
+  const std::string Page =
+      WithoutToken(*Three.Application().RenderPage(Three.Application().PageId()));
+
+  EXPECT_EQ(ContainerOf(Page, "MAP1"), ContainerOf(WithoutToken(One.Page()), "MAP1"));
+  const std::string First = ContainerOf(Page, "MAP1");
+  for (const std::string Name : {"MAP2", "MAP3"}) {
+    const std::string Map = ContainerOf(Page, Name);
+    ASSERT_FALSE(Map.empty()) << Name;
+    const std::string N = Name + "_";
+    // The maps API is loaded once, by the first map.
+    EXPECT_THAT(Map, Not(HasSubstr("/maps/api/js")));
+    for (const std::string& Declared :
+         {"var " + N + "allmarkers = [];", "function " + N + "createMapMarker(lat, lng,",
+          "function " + N + "setHI(pid,pvalue)", N + "setHI(0, lat);",
+          N + "Label.prototype.draw = function() {", "function " + Name + "initializeZAver() {",
+          "<div id=\"" + Name + "map\"></div>", "map: " + Name + "map,",
+          "OrvistaMarkerClustering(\"" + Name + "\", 60, 15, \"" + N + "\");"}) {
+      // MAP3 has clustering off.
+      if (Name == "MAP2" || Declared.find("OrvistaMarkerClustering") == std::string::npos) {
+        EXPECT_THAT(Map, HasSubstr(Declared)) << Name;
+      }
+    }
+    // Every page-wide name the first map writes is written under the namespace here,
+    // in the same places: no bare one is left, and members of that name stay.
+    for (const char* PageWide : {"allmarkers", "GetMousePos", "Label", "setHI", "syncEventStarted",
+                                 "trafficLayer", "mx", "streetviewPanorama", "createMapMarker"}) {
+      ASSERT_TRUE(detail::IsPageWideName(PageWide)) << PageWide;
+      EXPECT_THAT(StandingAlone(Map, PageWide), testing::IsEmpty()) << Name << " " << PageWide;
+      EXPECT_EQ(StandingAlone(Map, N + PageWide).size(), StandingAlone(First, PageWide).size())
+          << Name << " " << PageWide;
+    }
+    EXPECT_THAT(Map, HasSubstr(".setMap(" + Name + "map)"));
+    // A regular expression's flag is no name.
+    EXPECT_THAT(Map, HasSubstr("function " + N + "g(Lat, Lon)"));
+    EXPECT_THAT(Map, HasSubstr("String(pvalue).replace(/%/g, \"%25\")"));
+  }
+  EXPECT_THAT(Page, HasSubstr("MAP3initializeZAver();"));
+  EXPECT_TRUE(Three.Application().HasCallBack("MAP3.DoOnAsyncMarkerClick"));
+}
+
+// Each map's commands reach its own script, in the order they were queued, whichever
+// map's handler queues them; a text inside a command is never renamed.
+TEST(SeveralMaps, CommandsCarryTheNamespaceOfTheMapTheyAreFor) {
+  test::TMapSession Session({}, {"MAP2"});
+  TOrvista& First = Session.Map();
+  TOrvista& Second = Session.Map(0);
+  TMarker* Marker = Second.Markers()->Add(1, 2, "allmarkers g");
+  std::vector<std::string> Sent = Session.Callback([&] {
+    Second.MapOptions()->SetZoomMap(4);
+    First.MapOptions()->SetZoomMap(5);
+    Second.CreateMapMarker(Marker);
+    Second.ExecJScript("trafficLayer.setMap(MAP2map); x.allmarkers = allmarkers;");
+    Second.RemoveDirections();
+    First.DeleteAllMapMarker();
+  });
+  ASSERT_EQ(Sent.size(), 6u);
+  EXPECT_EQ(Sent[0], test::Wrapped("MAP2_setzoommap(4);"));
+  EXPECT_EQ(Sent[1], test::Wrapped("setzoommap(5);"));
+  EXPECT_THAT(Sent[2],
+              testing::StartsWith("<![CDATA[MAP2_createMapMarker(\"1\", \"2\", \"allmarkers g\","));
+  EXPECT_EQ(Sent[3],
+            test::Wrapped("MAP2_trafficLayer.setMap(MAP2map); x.allmarkers = MAP2_allmarkers;"));
+  EXPECT_EQ(Sent[4],
+            test::Wrapped("if (MAP2_directionsDisplay) MAP2_directionsDisplay.setMap(null);"));
+  EXPECT_EQ(Sent[5], test::Wrapped("deleteAllMapMarker();"));
+}
+
+TEST(SeveralMaps, NamespacingRenamesOnlyNamesStandingAsNames) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"deleteMapMarker(2);", "N_deleteMapMarker(2);"},
+      {"allmarkers[0].setMap(null); marker.allmarkers",
+       "N_allmarkers[0].setMap(null); marker.allmarkers"},
+      {"Label.prototype = new google.maps.OverlayView();",
+       "N_Label.prototype = new google.maps.OverlayView();"},
+      {"allmarkers2 + myallmarkers + $mx + mx_", "allmarkers2 + myallmarkers + $mx + mx_"},
+      {"f(\"g\", 'mx \\' my', `Label`) + g(1, 2)", "f(\"g\", 'mx \\' my', `Label`) + N_g(1, 2)"},
+      {"// allmarkers\rmx = 0; /* my */ my = 1;", "// allmarkers\rN_mx = 0; /* my */ N_my = 1;"},
+      {"s.replace(/[/g]mx/g, '') + mx / my / 2", "s.replace(/[/g]mx/g, '') + N_mx / N_my / 2"},
+      {"x = 1e5 + 0x1f + 2.5e-3;g();", "x = 1e5 + 0x1f + 2.5e-3;N_g();"},
+      {"obj . mx; if (!syncEventStarted) {", "obj . mx; if (!N_syncEventStarted) {"},
+      {"unterminated('mx", "unterminated('mx"},
+  };
+  for (const auto& [Script, Expected] : Cases)
+    EXPECT_EQ(detail::Namespaced(Script, "N_"), Expected) << Script;
 }
 
 } // namespace

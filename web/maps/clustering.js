@@ -2,7 +2,9 @@
  * Orvista marker clustering, for a map control with MarkerClustering on.
  *
  * The page loads this file right after the map's template (while the page is parsed)
- * and calls OrvistaMarkerClustering(htmlName, gridSize, maxZoom). It loads the
+ * and calls OrvistaMarkerClustering(htmlName, gridSize, maxZoom), a later map of the
+ * page with its namespace as a fourth argument (the prefix of its page script's
+ * names: createMapMarker is then namespace + 'createMapMarker'). It loads the
  * clustering library of the maps API in use, before the page's load event: on the local maps engine Leaflet.markercluster and its styles from the
  * Leaflet folder, on Google's Maps JavaScript API @googlemaps/markerclusterer from the
  * host's /markerclusterer/. Once the map control's initialisation has made the map,
@@ -12,6 +14,9 @@
  */
 (function () {
   'use strict';
+
+  // Every clustered map of a page loads this file; the library is loaded once.
+  if (typeof window.OrvistaMarkerClustering === 'function') return;
 
   var engine = window.google && window.google.maps && window.google.maps.__engine;
   var script = document.currentScript;
@@ -45,7 +50,7 @@
     addScript(new URL('../markerclusterer/index.min.js', here).href);
   }
 
-  function clusterOnGoogle(map, gridSize, maxZoom) {
+  function clusterOnGoogle(map, gridSize, maxZoom, namespace) {
     var library = window.markerClusterer;
     if (!library || !library.MarkerClusterer) return;
     var clusterer = new library.MarkerClusterer({
@@ -53,25 +58,26 @@
       markers: [],
       algorithm: new library.GridAlgorithm({ gridSize: gridSize, maxZoom: maxZoom })
     });
-    var create = window.createMapMarker;
-    var remove = window.deleteMapMarker;
-    var removeAll = window.deleteAllMapMarker;
-    window.createMapMarker = function () {
+    var create = window[namespace + 'createMapMarker'];
+    var remove = window[namespace + 'deleteMapMarker'];
+    var removeAll = window[namespace + 'deleteAllMapMarker'];
+    var markers = function () { return window[namespace + 'allmarkers']; };
+    window[namespace + 'createMapMarker'] = function () {
       var result = create.apply(this, arguments);
-      clusterer.addMarker(window.allmarkers[window.allmarkers.length - 1]);
+      clusterer.addMarker(markers()[markers().length - 1]);
       return result;
     };
-    window.deleteMapMarker = function (index) {
-      if (index >= 0 && index < window.allmarkers.length) clusterer.removeMarker(window.allmarkers[index]);
+    window[namespace + 'deleteMapMarker'] = function (index) {
+      if (index >= 0 && index < markers().length) clusterer.removeMarker(markers()[index]);
       return remove.apply(this, arguments);
     };
-    window.deleteAllMapMarker = function () {
+    window[namespace + 'deleteAllMapMarker'] = function () {
       clusterer.clearMarkers();
       return removeAll.apply(this, arguments);
     };
   }
 
-  window.OrvistaMarkerClustering = function (htmlName, gridSize, maxZoom) {
+  window.OrvistaMarkerClustering = function (htmlName, gridSize, maxZoom, namespace) {
     var initialise = window[htmlName + 'initializeZAver'];
     if (typeof initialise !== 'function') return;
     window[htmlName + 'initializeZAver'] = function () {
@@ -79,7 +85,7 @@
       var map = window[htmlName + 'map'];
       if (!map) return result;
       if (engine) map.set('orvistaMarkerClusters', { gridSize: gridSize, maxZoom: maxZoom });
-      else clusterOnGoogle(map, gridSize, maxZoom);
+      else clusterOnGoogle(map, gridSize, maxZoom, namespace || '');
       return result;
     };
   };
