@@ -124,6 +124,15 @@ test('the tile route answers types, encodings, tags and 404s', async () => {
   } finally {
     await host.stop();
   }
+  // Under a base path the tiles live below it, and only there.
+  const mounted = await demo({ ORVISTA_TILES_FILE: archives.vector, ORVISTA_BASE_PATH: '/maps-app' });
+  try {
+    const root = new URL(mounted.url.match(/http:\/\/\S+/)[0]).origin;
+    assert.equal((await fetch(`${root}/maps-app/tiles/1/1/0.mvt?v=1`)).status, 200);
+    assert.equal((await fetch(`${root}/tiles/1/1/0.mvt`)).status, 404);
+  } finally {
+    await mounted.stop();
+  }
 });
 
 test('a file that cannot be used stops the start with one line naming it', () => {

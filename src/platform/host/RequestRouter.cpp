@@ -227,26 +227,30 @@ void TRequestRouter::Route(const TPeer& APeer, TRespond ARespond) {
   if (Path == "/" || Path == "/callback" || !IsRead)
     return ARespond(TextResponse(ARequest, http::status::method_not_allowed, "method not allowed"));
   if (FOptions.Tiles && Path.starts_with("/tiles/"))
-    return ServeTile(ARequest, Path.substr(std::string_view("/tiles/").size()), ARespond);
+    return ServeTile(FOptions.BasePath.size() + std::string_view("/tiles/").size(),
+                     std::move(ARespond));
   ServeFile(ARequest, Path, ARespond);
 }
 
-// A tile of the archive, read at once like a static file (a read of the local file
-// or of its database, with no session involved).
-void TRequestRouter::ServeTile(const THttpRequest& ARequest, std::string_view ATilePath,
-                               TRespond& ARespond) {
-  tiles::TTileAnswer Answer = tiles::AnswerTileRequest(
-      *FOptions.Tiles, ATilePath, ToStd(ARequest[http::field::accept_encoding]),
-      ToStd(ARequest[http::field::if_none_match]));
-  THttpResponse Response(static_cast<http::status>(Answer.Status), ARequest.version());
-  for (const auto& [Name, Value] : Answer.Headers)
-    Response.set(Name, Value);
-  Response.set("X-Content-Type-Options", "nosniff");
-  Response.keep_alive(ARequest.keep_alive());
-  Response.body() = std::move(Answer.Body);
-  Response.prepare_payload();
-  if (ARequest.method() == http::verb::head) Response.body().clear();
-  ARespond(std::move(Response));
+// A tile of the archive, read by a worker: a read of the file or of its database
+// may wait on the disk, which a network loop never does. The tile's path is taken
+// again from the request there (ATilePathAt: where it starts in the path).
+void TRequestRouter::ServeTile(std::size_t ATilePathAt, TRespond&& ARespond) {
+  FPool.Post([Tiles = FOptions.Tiles.get(), ATilePathAt, Respond = std::move(ARespond)] {
+    const THttpRequest& Request = Respond.Request();
+    tiles::TTileAnswer Answer = tiles::AnswerTileRequest(
+        *Tiles, PathOf(ToStd(Request.target())).substr(ATilePathAt),
+        ToStd(Request[http::field::accept_encoding]), ToStd(Request[http::field::if_none_match]));
+    THttpResponse Response(static_cast<http::status>(Answer.Status), Request.version());
+    for (const auto& [Name, Value] : Answer.Headers)
+      Response.set(Name, Value);
+    Response.set("X-Content-Type-Options", "nosniff");
+    Response.keep_alive(Request.keep_alive());
+    Response.body() = std::move(Answer.Body);
+    Response.prepare_payload();
+    if (Request.method() == http::verb::head) Response.body().clear();
+    Respond(std::move(Response));
+  });
 }
 
 void TRequestRouter::ServeFile(const THttpRequest& ARequest, std::string_view APath,

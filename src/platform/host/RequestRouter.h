@@ -56,7 +56,7 @@ private:
   void ServeLive(const TPeer& APeer, TRespond&& ARespond);
   void ServeSessionEndpoint(TSessionEndpoint AEndpoint, TRespond&& ARespond);
   void ServeFile(const THttpRequest& ARequest, std::string_view APath, TRespond& ARespond);
-  void ServeTile(const THttpRequest& ARequest, std::string_view ATilePath, TRespond& ARespond);
+  void ServeTile(std::size_t ATilePathAt, TRespond&& ARespond);
   bool FromTrustedProxy(const TPeer& APeer) const;
   std::string ClientAddress(const THttpRequest& ARequest, const TPeer& APeer) const;
   // Whether the browser's request travelled over HTTPS: to this host, or to the
