@@ -1,12 +1,13 @@
 // Who may use a connection's socket while one of its requests is answered.
 //
-// The connection's loop owns the socket: it reads every request, starts the next
-// read as soon as a request is handed over, writes what it answers itself and
-// closes the socket. The thread that makes an answer (a worker, for session work)
-// may send it straight to the socket, and is the only one to do so until it says
-// it has finished. Until then the loop must neither close the socket nor take up
-// the next request (answers go out in order): what its read brought in the
-// meantime, and a close it was asked for, wait here, and Finish hands them back.
+// The connection's loop owns the socket: it takes up every request, writes what
+// it answers itself and closes the socket. The thread that makes an answer (a
+// worker, for session work) holds the socket from the moment the request is
+// handed over until it says it has finished: it may send the answer and arm the
+// next read, nothing else. Until then the loop must neither close the socket nor
+// take up the next request (answers go out in order): what a read brought in the
+// meantime, and a close the loop was asked for, wait here, and Finish hands them
+// back to the loop.
 #pragma once
 
 #include <atomic>

@@ -9,7 +9,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
 
 #include "platform/host/CoarseClock.h"
 #include "platform/host/LiveSocket.h"
@@ -191,9 +190,6 @@ template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
   }
   FHandOff.Begin();
   auto Self = this->shared_from_this();
-  // A live connection's upgrade is the connection's last request: no read
-  // may be under way when its socket is taken over.
-  bool Upgrading = boost::beast::websocket::is_upgrade(FRequest);
   FShared.Router.Route(
       FPeer, TRespond(
                  std::shared_ptr<const THttpRequest>(Self, &FRequest), this,
@@ -203,7 +199,7 @@ template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
                  [](void* Taker, std::shared_ptr<TLivePage> Page, uint64_t Since) {
                    static_cast<TBasicHttpConnection*>(Taker)->Upgrade(std::move(Page), Since);
                  }));
-  if (!Upgrading) ReadRequest(); // the next request is read while this one is answered
+
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse) {
@@ -282,6 +278,10 @@ bool TBasicHttpConnection<TStream>::SendFromHere(THttpResponse& AResponse) {
                           [Self = this->shared_from_this(), Rest] { Self->WriteRest(Rest); });
     return true;
   }
+  // The next read is armed by the answerer while it still holds the socket, so
+  // that the loop is woken by the network alone; should the read finish before
+  // the socket is handed back, the loop parks it until then.
+  ReadRequest();
   FinishAnswer();
   return true;
 }
@@ -313,7 +313,10 @@ void TBasicHttpConnection<TStream>::WriteRest(std::shared_ptr<std::string> ARest
       WithHandlerMemory(FWriteMemory, [Self = this->shared_from_this(), ARest = std::move(ARest)](
                                           beast::error_code Error, std::size_t) {
         Self->FLastActivity = Clock::now();
-        if (Error) Self->Close();
+        if (Error)
+          Self->Close();
+        else
+          Self->ReadRequest();
         Self->FinishAnswer();
       }));
 }
@@ -333,7 +336,10 @@ void TBasicHttpConnection<TStream>::Write(std::shared_ptr<THttpResponse> ARespon
                         [Self = this->shared_from_this(), AResponse = std::move(AResponse),
                          ACloseAfter, AAnswersRequest](beast::error_code Error, std::size_t) {
                           Self->FLastActivity = Clock::now();
-                          if (Error || ACloseAfter) Self->Close();
+                          if (Error || ACloseAfter)
+                            Self->Close();
+                          else
+                            Self->ReadRequest();
                           if (AAnswersRequest) Self->FinishAnswer();
                         }));
 }

@@ -44,8 +44,8 @@ public:
 private:
   static constexpr bool IsTls = !std::is_same_v<TStream, TLoopSocket>;
   TLoopSocket& Socket() { return boost::beast::get_lowest_layer(FStream); }
-  // Loop: reads the next request. It is started as soon as a request is handed
-  // over, so that the answerer never has to.
+  // Reads the next request: armed by the loop, or by the answerer once its answer
+  // is out and before it hands the socket back.
   void ReadRequest();
   void OnHeader(boost::beast::error_code AError);
   void OnRead(boost::beast::error_code AError);
