@@ -1,5 +1,7 @@
 #include "DemoPage.h"
 
+#include "DemoFleet.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -175,7 +177,7 @@ void AddModelShapes(TOrvista* Map) {
 }
 } // namespace
 
-std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
+std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication* Session) {
   auto Form = std::make_unique<platform::TIWForm>();
   Form->SetTitle("Orvista demo");
   platform::TIWForm* F = Form.get();
@@ -378,6 +380,17 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication*) {
   });
   AddButton(F, "BTNNOROUTE", "Remove route", Next(110), Services, 110,
             [State] { State->Map->RemoveDirections(); });
+
+  // Live: the page takes a session handle, so a server thread can move vehicles on it.
+  auto* Fleet = new TDemoFleet(F, Session->SessionHandle());
+  AddButton(F, "BTNLIVE", "Live", Next(60), Services, 60, [State, Fleet] {
+    Fleet->Start(State->Map);
+    State->Log->Add("Live: 200 vehicles move once a second, pushed by a server thread");
+  });
+  AddButton(F, "BTNLIVESTOP", "Stop live", Next(90), Services, 90, [State, Fleet] {
+    Fleet->Stop();
+    State->Log->Add("Live: stopped");
+  });
   return Form;
 }
 

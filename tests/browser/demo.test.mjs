@@ -67,3 +67,25 @@ test('the demo shows its map, markers and event log, and runs its commands', asy
   if (process.env.ORVISTA_SCREENSHOT) await page.screenshot({ path: process.env.ORVISTA_SCREENSHOT });
   await page.close();
 });
+
+test('the demo\'s Live button moves 200 vehicles from a server thread until it is stopped', async () => {
+  const page = await openPage(browser, demoUrl());
+  await page.setViewportSize({ width: 1220, height: 700 });
+  await page.waitForFunction(() => window.OVLive !== undefined && allmarkers.length >= 4);
+  const before = await page.evaluate(() => allmarkers.length);
+  await page.locator('#BTNLIVE button').click();
+  await page.waitForFunction((n) => allmarkers.length === n + 200, before);
+  const where = () => page.evaluate((n) => {
+    const p = allmarkers[n].getPosition();
+    return [p.lat(), p.lng()];
+  }, before);
+  const first = await where();
+  await page.waitForFunction(([n, lat]) => allmarkers[n].getPosition().lat() !== lat,
+    [before, first[0]], { timeout: 5000 });
+  const second = await where();
+  assert.notDeepEqual(second, first, 'the vehicle did not move');
+  await page.locator('#BTNLIVESTOP button').click();
+  await page.waitForFunction(() => [...document.querySelectorAll('#EVENTLOG_LINES li')]
+    .some((li) => li.textContent.startsWith('Live: stopped')));
+  await page.close();
+});
