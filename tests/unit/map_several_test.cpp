@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "map/MapNamespace.h"
+#include "map/PageTemplate.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPointLayers.h"
@@ -145,6 +146,27 @@ TEST(SeveralMaps, CommandsCarryTheNamespaceOfTheMapTheyAreFor) {
   EXPECT_EQ(Sent[4],
             test::Wrapped("if (MAP2_directionsDisplay) MAP2_directionsDisplay.setMap(null);"));
   EXPECT_EQ(Sent[5], test::Wrapped("deleteAllMapMarker();"));
+}
+
+// Every name the page template declares at its top level is either written with the
+// HTML name or one of the page-wide names a later map renames: a name added to the
+// template and not to that list would be shared by every map of the page.
+TEST(SeveralMaps, EveryNameTheTemplateDeclaresIsTheMapsOwnOrRenamed) {
+  std::string Template(detail::kPageTemplate);
+  for (char& C : Template)
+    if (C == '\r') C = '\n';
+  const std::regex Declaration("(^|\n)(function|var) ([A-Za-z_$][A-Za-z0-9_$%]*)");
+  int Declared = 0;
+  for (std::sregex_iterator It(Template.begin(), Template.end(), Declaration), End; It != End;
+       ++It, ++Declared) {
+    const std::string Name = (*It)[3];
+    if (Name.starts_with("%htmlname%")) continue;
+    EXPECT_TRUE(detail::IsPageWideName(Name)) << Name;
+  }
+  EXPECT_GT(Declared, 40);
+  // Names the template assigns without declaring them, and the bridge's writer.
+  for (const char* Name : {"elmap", "setHI"})
+    EXPECT_TRUE(detail::IsPageWideName(Name)) << Name;
 }
 
 TEST(SeveralMaps, NamespacingRenamesOnlyNamesStandingAsNames) {
