@@ -499,11 +499,18 @@ private:
 /// or `On...` members (form submits), and sends every call made on it while a
 /// callback is handled to the browser as script commands. Created with an owner (a
 /// platform::TIWForm), which destroys it.
+///
+/// A form holds any number of map controls, each independent and each under its own
+/// HTML name (two under one name are refused when the page renders). A handler of
+/// one map may call another: the commands reach the map they are called on, in order.
+/// The first map of a form writes its page script's page-wide names (`allmarkers`,
+/// `createMapMarker`, ...) as they are; a later one prefixes them, and the commands
+/// sent to it (ExecJScript's too), with its HTML name and "_" (`MAP2_allmarkers`).
 class TOrvista : public TIWControl {
 public:
   /// A map control owned by AOwner (the form; it destroys the control). Name it (SetName)
   /// before the page is rendered: the name is the page's element id and the prefix of its
-  /// script variables. A form holds one map control.
+  /// script variables. A form holds any number of map controls (see the class).
   explicit TOrvista(TComponent* AOwner);
   ~TOrvista() override;
   std::string ClassName() const override { return "TOrvista"; }
