@@ -3,7 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import https from 'node:https';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -12,6 +13,11 @@ import { startHost, testHostExecutable } from './support/host.mjs';
 let certificateDir;
 let host;
 
+const tlsEnv = () => ({
+  ORVISTA_TLS_CERT_FILE: path.join(certificateDir, 'cert.pem'),
+  ORVISTA_TLS_KEY_FILE: path.join(certificateDir, 'key.pem'),
+});
+
 before(async () => {
   // An RSA certificate: with one, a server could offer static-RSA key exchange.
   certificateDir = mkdtempSync(path.join(os.tmpdir(), 'orvista-tls-'));
@@ -19,12 +25,7 @@ before(async () => {
     'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj', '/CN=127.0.0.1',
     '-keyout', path.join(certificateDir, 'key.pem'), '-out', path.join(certificateDir, 'cert.pem'),
   ], { stdio: 'ignore' });
-  host = await startHost(testHostExecutable(), ['--port', '0'], {
-    env: {
-      ORVISTA_TLS_CERT_FILE: path.join(certificateDir, 'cert.pem'),
-      ORVISTA_TLS_KEY_FILE: path.join(certificateDir, 'key.pem'),
-    },
-  });
+  host = await startHost(testHostExecutable(), ['--port', '0'], { env: tlsEnv() });
 });
 
 after(async () => {
@@ -62,4 +63,23 @@ test('TLS 1.2 settles only on forward-secret AEAD suites; TLS 1.3 as it comes', 
   assert.equal(handshake(['-tls1_3', '-ciphersuites', 'TLS_AES_128_GCM_SHA256']),
     'TLS_AES_128_GCM_SHA256');
   assert.equal(handshake(['-tls1_1', '-cipher', 'ALL@SECLEVEL=0']), null);
+});
+
+// The headers of one answer over HTTPS from url, trusting this test's certificate.
+function headersOver(url, target) {
+  return new Promise((resolve, reject) => {
+    https.get(new URL(target, url), { ca: readFileSync(path.join(certificateDir, 'cert.pem')), checkServerIdentity: () => undefined },
+      (response) => { response.resume(); response.on('end', () => resolve(response.headers)); }).on('error', reject);
+  });
+}
+
+test('answers over HTTPS carry Strict-Transport-Security unless ORVISTA_HSTS is off', async () => {
+  for (const target of ['/', '/host.js', '/healthz', '/no-such-file'])
+    assert.equal((await headersOver(host.url, target))['strict-transport-security'], 'max-age=31536000', target);
+  const off = await startHost(testHostExecutable(), ['--port', '0'], { env: { ...tlsEnv(), ORVISTA_HSTS: 'off' } });
+  try {
+    assert.equal((await headersOver(off.url, '/'))['strict-transport-security'], undefined);
+  } finally {
+    await off.stop();
+  }
 });

@@ -92,6 +92,15 @@ struct TSettings {
   std::string TrustedProxy; ///< ORVISTA_TRUSTED_PROXY
   /// Open connections at most; 0 = derived from the process's descriptor limit.
   std::size_t MaxConnections = 0; ///< ORVISTA_MAX_CONNECTIONS
+  /// Open connections one client address (an IPv6 /64 counts as one) may hold;
+  /// trusted proxies are not counted. 0 = no limit.
+  std::size_t MaxConnectionsPerAddress = 256; ///< ORVISTA_MAX_CONNECTIONS_PER_ADDRESS
+  /// How long a connection may wait for its first request's header, or take to send
+  /// the rest of a header it has begun (the idle limit, 60 s, applies between requests).
+  unsigned HeaderTimeoutSeconds = 10; ///< ORVISTA_HEADER_TIMEOUT_SECONDS
+  /// Answers over HTTPS served by the host itself carry
+  /// "Strict-Transport-Security: max-age=31536000" (ORVISTA_HSTS; "off" sends none).
+  bool Hsts = true;
   /// How long a stop waits for the requests in flight before ending them.
   unsigned ShutdownGraceMs = 10000; ///< ORVISTA_SHUTDOWN_GRACE_MS
   /// ORVISTA_LIVE_MAX_PENDING_BYTES: the pushes a live page keeps for its connection

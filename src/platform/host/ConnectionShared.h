@@ -4,13 +4,18 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+
+#include "platform/host/ConnectionsPerAddress.h"
 
 namespace orvista::platform::host {
 
@@ -19,6 +24,9 @@ class TRequestRouter;
 struct TConnectionLimits {
   std::size_t MaxBodyBytes;
   std::size_t MaxHeaderBytes;
+  // How long a connection may wait for its first request's header, or take to send
+  // the rest of a header it has begun; the idle limit applies between requests.
+  std::chrono::seconds HeaderTimeout{10};
 };
 
 // A socket and timer bound to their loop's own executor type rather than the
@@ -48,6 +56,11 @@ struct TConnectionShared {
   // ending the loops alone would leave their sockets open, and their clients waiting.
   std::mutex ConnectionsMutex{};
   std::unordered_set<TConnectionEnd*> Connections{};
+  // The connections each client address holds (trusted proxies are not counted).
+  TConnectionsPerAddress PerAddress{0};
+  std::vector<std::string> TrustedProxies{}; // canonical addresses
+  // Answers over TLS carry Strict-Transport-Security.
+  bool Hsts = true;
 
   void CloseIdleConnections() {
     std::lock_guard Lock(ConnectionsMutex);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <array>
 
 #include <boost/asio/dispatch.hpp>
@@ -10,8 +11,10 @@
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
 
+#include "platform/host/ClientAddress.h"
 #include "platform/host/CoarseClock.h"
 #include "platform/host/LiveSocket.h"
+#include "platform/host/RequestConformance.h"
 #include "platform/text/AsciiText.h"
 
 namespace orvista::platform::host {
@@ -50,6 +53,13 @@ TBasicHttpConnection<TStream>::TBasicHttpConnection(TLoopSocket&& ASocket,
   auto Peer = Socket().remote_endpoint(Ignored);
   if (!Ignored) FPeer.Address = Peer.address().to_string();
   FPeer.Tls = IsTls;
+  const std::string Canonical = CanonicalAddress(FPeer.Address);
+  const auto& Trusted = FShared.TrustedProxies;
+  if (std::find(Trusted.begin(), Trusted.end(), Canonical) == Trusted.end()) {
+    FAddressGroup = AddressGroup(Canonical);
+    FAdmitted = FShared.PerAddress.Enter(FAddressGroup);
+    if (!FAdmitted) FAddressGroup.clear();
+  }
   std::lock_guard Lock(FShared.ConnectionsMutex);
   FShared.Connections.insert(this);
 }
@@ -59,6 +69,7 @@ template <class TStream> TBasicHttpConnection<TStream>::~TBasicHttpConnection() 
     std::lock_guard Lock(FShared.ConnectionsMutex);
     FShared.Connections.erase(this);
   }
+  if (!FAddressGroup.empty()) FShared.PerAddress.Leave(FAddressGroup);
   --FShared.Open;
 }
 
@@ -75,6 +86,8 @@ template <class TStream> void TBasicHttpConnection<TStream>::CloseWhenIdle() {
 
 template <class TStream> void TBasicHttpConnection<TStream>::Start() {
   boost::asio::dispatch(FStream.get_executor(), [Self = this->shared_from_this()] {
+    // An address that holds its share of connections gets no more.
+    if (!Self->FAdmitted) return Self->Close();
     Self->FLastActivity = Clock::now();
     Self->WatchIdle();
     if constexpr (IsTls) {
@@ -90,15 +103,40 @@ template <class TStream> void TBasicHttpConnection<TStream>::Start() {
   });
 }
 
+template <class TStream> bool TBasicHttpConnection<TStream>::AwaitingNextRequest() const {
+  return FParser && !FParser->is_header_done() && FAnyRequestRead && !FHeaderBegun;
+}
+
+template <class TStream> std::chrono::seconds TBasicHttpConnection<TStream>::Deadline() const {
+  // Between requests the connection may wait the idle time; the first request's
+  // header, and one whose first bytes have come, must be whole within the header time.
+  // (Before the first read starts, a TLS handshake counts as part of the header.)
+  const bool InHeader = !FParser || !FParser->is_header_done();
+  if (InHeader && (!FAnyRequestRead || FHeaderBegun))
+    return std::min(FShared.Limits.HeaderTimeout, IdleTimeout);
+  return IdleTimeout;
+}
+
 template <class TStream> void TBasicHttpConnection<TStream>::WatchIdle() {
-  FIdleTimer.expires_at(FLastActivity.load() + IdleTimeout);
+  auto Expiry = FLastActivity.load() + Deadline();
+  // Waiting for the next request, the timer also looks, once per header time,
+  // whether one has begun.
+  if (AwaitingNextRequest())
+    Expiry = std::min(Expiry, std::chrono::steady_clock::now() + FShared.Limits.HeaderTimeout);
+  FIdleTimer.expires_at(Expiry);
   FIdleTimer.async_wait([Self = this->shared_from_this()](beast::error_code Error) {
     if (Error || Self->FClosed) return;
     if (Self->FHandOff.IsAnswering()) Self->FLastActivity = Clock::now();
+    if (Self->AwaitingNextRequest() && Self->FBuffer.size() > 0) {
+      // The next request's first bytes came since the last look: its header
+      // time runs from here.
+      Self->FHeaderBegun = true;
+      Self->FLastActivity = Clock::now();
+    }
     // Compared on the timer's own clock, which has passed the deadline: the coarse
     // one may lag it by a tick, and the timer would be armed again and again until
     // it caught up.
-    if (std::chrono::steady_clock::now() - Self->FLastActivity.load() >= IdleTimeout &&
+    if (std::chrono::steady_clock::now() - Self->FLastActivity.load() >= Self->Deadline() &&
         !Self->FHandOff.ParkClose())
       return Self->Close();
     Self->WatchIdle();
@@ -110,7 +148,8 @@ template <class TStream> void TBasicHttpConnection<TStream>::ReadRequest() {
   FParser.emplace();
   FParser->header_limit(static_cast<std::uint32_t>(FShared.Limits.MaxHeaderBytes));
   FParser->body_limit(FShared.Limits.MaxBodyBytes);
-  FFramingRefused = false;
+  FRefusal = {};
+  FHeaderBegun = false;
   // The header first: its framing is checked before any byte of a body is read.
   http::async_read_header(FStream, FBuffer, *FParser,
                           WithHandlerMemory(FReadMemory, [Self = this->shared_from_this()](
@@ -145,16 +184,39 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnHeader(beast::err
   if (FClosed) return;
   FLastActivity = Clock::now();
   if (AError) return OnRead(AError);
-  if (!FramingIsSafe()) {
-    FFramingRefused = true;
-    return OnRead({});
-  }
+  const auto& Header = FParser->get();
+  auto Refuse = [this](http::status Status, std::string_view Text) {
+    FRefusal = Status;
+    FRefusalText = Text;
+    OnRead({});
+  };
+  if (!FramingIsSafe()) return Refuse(http::status::bad_request, "unsupported transfer encoding");
+  if (!HasValidHost(Header, Header.version()))
+    return Refuse(http::status::bad_request, "a request needs exactly one Host header");
+  const TExpectation Expectation = ExpectationOf(Header);
+  if (Expectation == TExpectation::Unknown)
+    return Refuse(http::status::expectation_failed, "unsupported expectation");
   if (FParser->is_done()) return OnRead({});
-  http::async_read(FStream, FBuffer, *FParser,
-                   WithHandlerMemory(FReadMemory, [Self = this->shared_from_this()](
-                                                      beast::error_code Error, std::size_t) {
-                     Self->OnRead(Error);
-                   }));
+  auto ReadBody = [Self = this->shared_from_this()] {
+    http::async_read(
+        Self->FStream, Self->FBuffer, *Self->FParser,
+        WithHandlerMemory(Self->FReadMemory,
+                          [Self](beast::error_code Error, std::size_t) { Self->OnRead(Error); }));
+  };
+  // A client that waits to be asked for its body is asked, unless an answer is
+  // being sent meanwhile (it then sends the body after its own wait).
+  if (Expectation != TExpectation::Continue || FHandOff.IsAnswering() || Header.version() < 11 ||
+      FBuffer.size() > 0)
+    return ReadBody();
+  static constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
+  boost::asio::async_write(
+      FStream, boost::asio::buffer(Continue.data(), Continue.size()),
+      WithHandlerMemory(FWriteMemory, [Self = this->shared_from_this(),
+                                       ReadBody](beast::error_code Error, std::size_t) {
+        if (Self->FClosed) return;
+        if (Error) return Self->Close();
+        ReadBody();
+      }));
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error_code AError) {
@@ -169,8 +231,7 @@ template <class TStream> void TBasicHttpConnection<TStream>::OnRead(beast::error
 
 template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
   beast::error_code Error = FReadError;
-  if (FFramingRefused)
-    return WriteRefusal(http::status::bad_request, "unsupported transfer encoding");
+  if (FRefusal != http::status{}) return WriteRefusal(FRefusal, FRefusalText);
   if (Error == http::error::end_of_stream) return Close();
   if (Error == http::error::header_limit)
     return WriteRefusal(http::status::request_header_fields_too_large, "request header too large");
@@ -182,6 +243,11 @@ template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
   if (Error) return WriteRefusal(http::status::bad_request, "malformed request");
 
   FRequest = FParser->release();
+  FAnyRequestRead = true;
+  // An absolute-form target ("http://host/path") is served as its path.
+  if (std::string_view Target(FRequest.target().data(), FRequest.target().size());
+      !Target.empty() && Target.front() != '/')
+    FRequest.target(OriginForm(Target));
   if (FShared.Stopping) {
     auto Response = std::make_shared<THttpResponse>(TRequestRouter::TextResponse(
         FRequest, http::status::service_unavailable, "the server is stopping"));
@@ -329,6 +395,10 @@ void TBasicHttpConnection<TStream>::Write(std::shared_ptr<THttpResponse> ARespon
     return;
   }
   if (ACloseAfter) AResponse->keep_alive(false);
+  // Browsers that have reached the host over HTTPS keep to it.
+  if constexpr (IsTls) {
+    if (FShared.Hsts) AResponse->set(http::field::strict_transport_security, "max-age=31536000");
+  }
   THttpResponse& Message = *AResponse;
   http::async_write(
       FStream, Message,

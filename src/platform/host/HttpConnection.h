@@ -73,6 +73,10 @@ private:
   // response, or to finish its TLS handshake) for the whole period, but never
   // while an answer is being made.
   void WatchIdle();
+  // How long the connection may go without progress in its present state.
+  std::chrono::seconds Deadline() const;
+  // Between requests, with no byte of the next one seen yet.
+  bool AwaitingNextRequest() const;
   void Close();
 
   TStream FStream;
@@ -85,7 +89,14 @@ private:
   boost::beast::flat_buffer FBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> FParser;
   boost::beast::error_code FReadError; // what the last read ended with
-  bool FFramingRefused = false;        // the last header's framing cannot be read safely
+  // The last header cannot be taken (its framing, its Host, its Expect): the
+  // refusal to write, with status 0 when there is none.
+  boost::beast::http::status FRefusal{};
+  std::string_view FRefusalText;
+  bool FAnyRequestRead = false; // a request has been read whole
+  bool FHeaderBegun = false;    // the next request's first bytes have been seen
+  std::string FAddressGroup;    // counted in FShared.PerAddress; "" when not counted
+  bool FAdmitted = true;        // within its address's share of connections
   // The request being answered, kept until the next one is taken up: it is freed
   // on this connection's loop, which allocated it.
   THttpRequest FRequest;

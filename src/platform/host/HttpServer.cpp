@@ -27,6 +27,7 @@
 #include <openssl/ssl.h>
 
 #include "orvista/platform/HttpClient.h"
+#include "platform/host/ClientAddress.h"
 #include "platform/host/FreedMemory.h"
 #include "platform/host/HttpConnection.h"
 #include "platform/host/RequestRouter.h"
@@ -197,7 +198,17 @@ struct THttpServer::TImpl {
                                     Settings->LeafletDir, Settings->NewSessionsPerMinute,
                                     Settings->TrustedProxy, Settings->MarkerClustererDir,
                                     tiles::OpenServedTiles(*Settings)}),
-        Shared{Router, host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes}},
+        Shared{Router,
+               host::TConnectionLimits{Settings->MaxBodyBytes, Settings->MaxHeaderBytes,
+                                       std::chrono::seconds(Settings->HeaderTimeoutSeconds)},
+               {},
+               {},
+               {},
+               {},
+               {},
+               host::TConnectionsPerAddress(Settings->MaxConnectionsPerAddress),
+               host::ParseAddressList(Settings->TrustedProxy),
+               Settings->Hsts},
         MaxConnections(ConnectionCap(*Settings)), Tls(TlsContext(*Settings)) {
     for (unsigned N = 0; N < LoopCount(*Settings); ++N)
       Loops.push_back(std::make_unique<TLoop>());

@@ -14,6 +14,7 @@
 #include "platform/host/FormEncoding.h"
 #include "platform/host/LivePage.h"
 #include "platform/host/PostedFields.h"
+#include "platform/host/RequestConformance.h"
 #include "platform/host/SessionEnded.h"
 #include "platform/host/StaticFiles.h"
 #include "platform/log/LogText.h"
@@ -55,8 +56,8 @@ std::string_view QueryParam(std::string_view Target, std::string_view Name) {
 }
 
 bool IsFormEncoded(const THttpRequest& Request) {
-  std::string_view Type = ToStd(Request[http::field::content_type]);
-  return Type.substr(0, Type.find(';')) == "application/x-www-form-urlencoded";
+  return IsMediaType(ToStd(Request[http::field::content_type]),
+                     "application/x-www-form-urlencoded");
 }
 
 // One line naming the control and the event that failed, and what the exception said.

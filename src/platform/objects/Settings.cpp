@@ -218,6 +218,16 @@ TSettings SettingsFromEnvironment() {
   ReadWholeNumber("ORVISTA_MAX_SESSIONS_PER_ADDRESS", S.MaxSessionsPerAddress, " (0: no share)");
   ReadText("ORVISTA_TRUSTED_PROXY", S.TrustedProxy);
   ReadWholeNumber("ORVISTA_MAX_CONNECTIONS", S.MaxConnections, " (0: from the descriptor limit)");
+  ReadWholeNumber("ORVISTA_MAX_CONNECTIONS_PER_ADDRESS", S.MaxConnectionsPerAddress,
+                  " (0: no limit)");
+  ReadWholeNumber("ORVISTA_HEADER_TIMEOUT_SECONDS", S.HeaderTimeoutSeconds, " (seconds)");
+  if (const char* Hsts = std::getenv("ORVISTA_HSTS")) {
+    std::string_view Text(Hsts);
+    if (Text == "off")
+      S.Hsts = false;
+    else if (!Text.empty() && Text != "on")
+      Refuse("ORVISTA_HSTS", Text, "on or off");
+  }
   ReadWholeNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs, " (milliseconds)");
   ReadWholeNumber("ORVISTA_LIVE_MAX_PENDING_BYTES", S.LiveMaxPendingBytes);
   ReadWholeNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
