@@ -111,6 +111,19 @@ void CheckAddress(const char* Name, const std::string& Value, bool EmptyAllowed)
                       : "an IPv4 or IPv6 address such as 127.0.0.1 or ::1");
 }
 
+// "on" or "off"; unset or empty leaves the default.
+void ReadOnOff(const char* Name, bool& Target) {
+  const char* Value = std::getenv(Name);
+  if (Value == nullptr) return;
+  std::string_view Text(Value);
+  if (Text == "off")
+    Target = false;
+  else if (Text == "on")
+    Target = true;
+  else if (!Text.empty())
+    Refuse(Name, Text, "on or off");
+}
+
 // Addresses separated by commas or blanks; empty: none. A refusal is worded as for
 // one address, the usual case.
 void CheckAddressList(const char* Name, const std::string& Value) {
@@ -221,24 +234,12 @@ TSettings SettingsFromEnvironment() {
   ReadWholeNumber("ORVISTA_MAX_CONNECTIONS_PER_ADDRESS", S.MaxConnectionsPerAddress,
                   " (0: no limit)");
   ReadWholeNumber("ORVISTA_HEADER_TIMEOUT_SECONDS", S.HeaderTimeoutSeconds, " (seconds)");
-  if (const char* Hsts = std::getenv("ORVISTA_HSTS")) {
-    std::string_view Text(Hsts);
-    if (Text == "off")
-      S.Hsts = false;
-    else if (!Text.empty() && Text != "on")
-      Refuse("ORVISTA_HSTS", Text, "on or off");
-  }
+  ReadOnOff("ORVISTA_HSTS", S.Hsts);
   ReadWholeNumber("ORVISTA_SHUTDOWN_GRACE_MS", S.ShutdownGraceMs, " (milliseconds)");
   ReadWholeNumber("ORVISTA_LIVE_MAX_PENDING_BYTES", S.LiveMaxPendingBytes);
   ReadWholeNumber("ORVISTA_MAX_BODY_BYTES", S.MaxBodyBytes);
   ReadWholeNumber("ORVISTA_MAX_HEADER_BYTES", S.MaxHeaderBytes);
-  if (const char* Policy = std::getenv("ORVISTA_CSP")) {
-    std::string_view Text(Policy);
-    if (Text == "off")
-      S.ContentSecurityPolicy = false;
-    else if (!Text.empty() && Text != "on")
-      Refuse("ORVISTA_CSP", Text, "on or off");
-  }
+  ReadOnOff("ORVISTA_CSP", S.ContentSecurityPolicy);
   ReadText("ORVISTA_CSP_EXTRA", S.ContentSecurityPolicyExtra);
   ReadText("ORVISTA_WEB_DIR", S.WebDir);
   ReadText("ORVISTA_LEAFLET_DIR", S.LeafletDir);
