@@ -46,6 +46,8 @@ class TMapPointLayers;
 class TMapDataLayer;
 class TMapDataLayers;
 class TMapHeatmapLayers;
+class TDrawingOptions;
+struct TDrawnShape;
 namespace detail {
 struct TClientEventTable;
 }
@@ -146,6 +148,21 @@ using TIWAsyncFeatureClick =
 using TIWAsyncFeatureMouse =
     std::function<void(TObject* Sender, TStrings* EventParams, int32_t LayerIndex,
                        const std::string& FeatureId, const std::string& Properties)>;
+
+/// A drawn shape reached the server (IWOrvistaDrawing.h). Set Accept to false to keep it
+/// out of the model (and off the map); otherwise it is added to Markers(), Polylines() or
+/// Polygons() after the handler, with the drawing options' colours, and drawn as any
+/// other overlay.
+using TIWAsyncOverlayComplete = std::function<void(TObject* Sender, TStrings* EventParams,
+                                                   const TDrawnShape& Shape, bool& Accept)>;
+/// The user reshaped the polyline whose ItemIndex is given; Polyline->Path() already holds
+/// the new points.
+using TIWAsyncPolylineEdit = std::function<void(TObject* Sender, TStrings* EventParams,
+                                                int32_t ItemIndex, TPolyline* Polyline)>;
+/// The user reshaped the polygon, circle or rectangle whose ItemIndex is given; its Path(),
+/// Center() and Radius(), or Bounds() already hold the new geometry.
+using TIWAsyncPolygonEdit = std::function<void(TObject* Sender, TStrings* EventParams,
+                                               int32_t ItemIndex, TMapPolygon* Polygon)>;
 
 // ---- Option objects ----
 
@@ -547,6 +564,10 @@ public:
   TMapDataLayers* DataLayers() const { return FDataLayers.get(); }
   /// Heatmap layers of weighted points (IWOrvistaDataLayers.h); none by default.
   TMapHeatmapLayers* HeatmapLayers() const { return FHeatmapLayers.get(); }
+  /// What and how the user draws (IWOrvistaDrawing.h); made on first use. A page uses
+  /// drawing or editing only when it is rendered with an editable overlay, a drawing
+  /// mode or the drawing toolbar.
+  TDrawingOptions* Drawing();
   /// Writing an object property copies the given object's settings into the owned
   /// one (option objects field by field, collections item by item, script lists
   /// line by line); the owned object stays the same.
@@ -837,6 +858,16 @@ public:
   TIWAsyncFeatureMouse OnAsyncFeatureMouseEnter;
   /// The pointer leaving a feature of a data layer (sent only when assigned at render).
   TIWAsyncFeatureMouse OnAsyncFeatureMouseExit;
+  /// The user finished drawing a shape (see Drawing()). Raised during the asynchronous
+  /// callback the browser sends for it; the shape joins the model after the handler
+  /// unless the handler declines it.
+  TIWAsyncOverlayComplete OnAsyncOverlayComplete;
+  /// The user finished reshaping an editable polyline; the model holds the new path
+  /// before the handler runs, whether or not the event is assigned.
+  TIWAsyncPolylineEdit OnAsyncPolylineEdit;
+  /// The user finished reshaping an editable polygon, circle or rectangle (or dragged
+  /// it); the model holds the new geometry before the handler runs.
+  TIWAsyncPolygonEdit OnAsyncPolygonEdit;
 
   // -- Host operations --
   /// The map's fragment of the page (its container, the loader and the start-up script);
@@ -1028,6 +1059,11 @@ public:
   void DoOnAsyncDataFeatureMouseExit(TStrings* EventParams);
   /// A data layer's styles changed: inside a callback the page follows at once.
   void DataLayerStylesChanged(TMapDataLayer& Layer);
+  /// Registered only on pages that edit or draw: an editable polyline or polygon
+  /// reshaped, and a shape drawn, each with its whole geometry in EventParams.
+  void DoOnAsyncPolylineEdit(TStrings* EventParams);
+  void DoOnAsyncPolygonEdit(TStrings* EventParams);
+  void DoOnAsyncOverlayComplete(TStrings* EventParams);
 
 private:
   /// The event table raises the synchronous events with the fields parsed last.
@@ -1079,6 +1115,11 @@ private:
   std::unique_ptr<TMapPointLayers> FPointLayers;
   std::unique_ptr<TMapDataLayers> FDataLayers;
   std::unique_ptr<TMapHeatmapLayers> FHeatmapLayers;
+  std::unique_ptr<TDrawingOptions> FDrawing;
+  /// Whether the page edits or draws: an editable overlay, a drawing mode or the toolbar.
+  bool UsesDrawing() const;
+  /// The drawing module's scripts for the page fragment (after the bridge script).
+  std::string DrawingPageScript() const;
 };
 
 } // namespace orvista

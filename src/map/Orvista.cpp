@@ -5,6 +5,7 @@
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDataLayers.h"
 #include "orvista/IWOrvistaDirections.h"
+#include "orvista/IWOrvistaDrawing.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPointLayers.h"
 #include "orvista/IWOrvistaPolygons.h"

@@ -353,6 +353,16 @@ std::unique_ptr<TIWHTMLTag> TOrvista::RenderHTML(TIWBaseHTMLComponentContext* AC
     Span->AddRawText(Clustering);
   }
   Span->AddRawText(EnclosedBridgeScript());
+  if (UsesDrawing()) {
+    // Only a page that edits or draws takes the geometry callbacks and the module.
+    KeepCallBack(Application->RegisterCallBack(H + ".DoOnAsyncPolylineEdit",
+                                               [this](TStrings* P) { DoOnAsyncPolylineEdit(P); }));
+    KeepCallBack(Application->RegisterCallBack(H + ".DoOnAsyncPolygonEdit",
+                                               [this](TStrings* P) { DoOnAsyncPolygonEdit(P); }));
+    KeepCallBack(Application->RegisterCallBack(
+        H + ".DoOnAsyncOverlayComplete", [this](TStrings* P) { DoOnAsyncOverlayComplete(P); }));
+    Span->AddRawText(DrawingPageScript());
+  }
   if (HasPointLayers) {
     // The local engine loads the drawing module itself; beside another maps API
     // the page loads it from the host.
