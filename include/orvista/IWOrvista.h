@@ -1059,10 +1059,15 @@ public:
   void DoOnAsyncDataFeatureMouseExit(TStrings* EventParams);
   /// A data layer's styles changed: inside a callback the page follows at once.
   void DataLayerStylesChanged(TMapDataLayer& Layer);
-  /// Registered only on pages that edit or draw: an editable polyline or polygon
-  /// reshaped, and a shape drawn, each with its whole geometry in EventParams.
+  /// Registered only on pages that edit or draw: an editable polyline reshaped, with
+  /// its position (Index) and whole path (Path) in EventParams; raises
+  /// OnAsyncPolylineEdit after the model took the path.
   void DoOnAsyncPolylineEdit(TStrings* EventParams);
+  /// An editable polygon, circle or rectangle reshaped (Index, Kind and Path, Center and
+  /// Radius, or Bounds); raises OnAsyncPolygonEdit after the model took the geometry.
   void DoOnAsyncPolygonEdit(TStrings* EventParams);
+  /// A shape drawn (Kind and its geometry); raises OnAsyncOverlayComplete, then adds the
+  /// shape to the model unless the handler declined it.
   void DoOnAsyncOverlayComplete(TStrings* EventParams);
 
 private:

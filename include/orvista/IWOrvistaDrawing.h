@@ -30,11 +30,14 @@ struct TDrawnShape {
   TDrawingMode Kind = dmNone;
   /// The points of a polyline or polygon; one point (the position) for a marker.
   std::vector<TPolylinePoint> Points;
-  /// A circle's centre and radius (metres).
+  /// A circle's centre.
   TPolylinePoint Center{0, 0};
+  /// A circle's radius in metres.
   double Radius = 0;
-  /// A rectangle's corners.
-  TPolylinePoint SouthWest{0, 0}, NorthEast{0, 0};
+  /// A rectangle's south-west corner.
+  TPolylinePoint SouthWest{0, 0};
+  /// A rectangle's north-east corner.
+  TPolylinePoint NorthEast{0, 0};
   /// The ItemIndex the shape takes in the model when it is accepted: its position in
   /// Markers() for a marker, the polyline or polygon number otherwise.
   int32_t ItemIndex = 0;
@@ -48,27 +51,35 @@ inline constexpr size_t kMaxDrawnPoints = 100000;
 /// also change the page's drawing at once (on a page rendered with drawing in use).
 class TDrawingOptions {
 public:
+  /// The drawing options of the map control AOrvista, which owns them.
   explicit TDrawingOptions(TOrvista* AOrvista) : FOrvista(AOrvista) {}
 
   /// The shape the user draws now (dmNone: none). Escape cancels a shape in progress,
   /// Enter finishes a polyline or polygon; the keys of the map then go on drawing (see
   /// the README).
   TDrawingMode Mode() const { return FMode; }
+  /// Sets the shape drawn now; during a callback the page starts (or, with dmNone, stops)
+  /// drawing it at once.
   void SetMode(TDrawingMode Value);
   /// Whether the page shows the drawing toolbar (off by default).
   bool Toolbar() const { return FToolbar; }
+  /// Shows or hides the toolbar; during a callback the page does so at once.
   void SetToolbar(bool Value);
   /// The stroke colour of what is drawn (blue by default).
   TColor StrokeColor() const { return FStrokeColor; }
+  /// Sets the stroke colour; only stores.
   void SetStrokeColor(TColor Value) { FStrokeColor = Value; }
   /// The fill colour of drawn polygons, circles and rectangles.
   TColor FillColor() const { return FFillColor; }
+  /// Sets the fill colour; only stores.
   void SetFillColor(TColor Value) { FFillColor = Value; }
   /// The stroke width in pixels.
   int32_t StrokeWidth() const { return FStrokeWidth; }
+  /// Sets the stroke width in pixels; only stores.
   void SetStrokeWidth(int32_t Value) { FStrokeWidth = Value; }
   /// Whether drawn polylines and polygons join the model as editable (off by default).
   bool EditableResult() const { return FEditableResult; }
+  /// Sets whether drawn shapes join the model as editable; only stores.
   void SetEditableResult(bool Value) { FEditableResult = Value; }
 
   /// Whether the page draws at all: a mode or the toolbar.
