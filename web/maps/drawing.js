@@ -2,7 +2,8 @@
  * Orvista drawing and editing, for a map control whose page edits or draws.
  *
  * The page loads this file after the map's bridge script and calls
- * OVDrawing.attach(htmlName, {mode, toolbar, stroke, fill, width}). It then
+ * OVDrawing.attach(htmlName, {mode, toolbar, stroke, fill, width}), a later map
+ * of the page with its namespace as ns (the prefix of its page script's names). It then
  *
  *  - reports every edit of an editable polyline or shape (a vertex moved, added or
  *    removed, a circle's centre or radius, a rectangle's bounds, a drag) to the
@@ -52,17 +53,19 @@
   var KINDS = { Marker: 'marker', Line: 'polyline', Polygon: 'polygon', Circle: 'circle', Rectangle: 'rectangle' };
 
   // The page's names for a map control: its map variable, the overlay lists and the
-  // functions that the server's commands call.
-  function pageNames(htmlName) {
+  // functions that the server's commands call (a later map of the page has the
+  // page-wide ones under its namespace, ns).
+  function pageNames(htmlName, ns) {
+    ns = ns || '';
     return {
       map: htmlName + 'map',
       initialise: htmlName + 'initializeZAver',
-      polylines: 'allpolylines',
-      polygons: 'allpolygons',
-      createPolyline: 'createMapPolyline',
-      updatePolyline: 'updateMapPolyline',
-      createPolygon: 'createMapPolygon',
-      updatePolygon: 'updateMapPolygon'
+      polylines: ns + 'allpolylines',
+      polygons: ns + 'allpolygons',
+      createPolyline: ns + 'createMapPolyline',
+      updatePolyline: ns + 'updateMapPolyline',
+      createPolygon: ns + 'createMapPolygon',
+      updatePolygon: ns + 'updateMapPolygon'
     };
   }
 
@@ -279,7 +282,7 @@
 
   window.OVDrawing = {
     attach: function (htmlName, options) {
-      var names = pageNames(htmlName);
+      var names = pageNames(htmlName, options.ns);
       var initialise = window[names.initialise];
       if (typeof initialise !== 'function') return;
       window[names.initialise] = function () {

@@ -2,6 +2,7 @@
 // and what a page that edits or draws carries: the drawing module and its start.
 #include "orvista/IWOrvistaDrawing.h"
 
+#include "map/RenderCache.h"
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaPolygons.h"
 #include "orvista/platform/Settings.h"
@@ -77,6 +78,12 @@ std::string TOrvista::DrawingPageScript() const {
   AppendColorToHTML(Out, Options.FillColor());
   Out += "\",width:";
   AppendInteger(Out, Options.StrokeWidth());
+  // A later map of the form names the namespace of its page script's names.
+  if (!FRenderCache->Namespace.empty()) {
+    Out += ",ns:\"";
+    AppendScriptString(Out, FRenderCache->Namespace);
+    Out += '"';
+  }
   Out += "});</script>\r";
   return Out;
 }
