@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "fixtures/FixtureServer.h"
 #include "map/MapNamespace.h"
 #include "map/PageTemplate.h"
 #include "orvista/IWOrvista.h"
@@ -119,6 +120,27 @@ TEST(SeveralMaps, TheFirstMapIsUnchangedAndALaterOneWritesItsNamesUnderItsNamesp
   }
   EXPECT_THAT(Page, HasSubstr("MAP3initializeZAver();"));
   EXPECT_TRUE(Three.Application().HasCallBack("MAP3.DoOnAsyncMarkerClick"));
+}
+
+// Beside Google's API as on the local engine, the page loads the API once, with the
+// first map; each clustered map asks for the clustering script, which loads its
+// library once.
+TEST(SeveralMaps, GooglesApiIsLoadedOnceForAllTheMaps) {
+  test::ScopedSettings Google([](auto& S) { S.MapsEndpoint = "https://maps.googleapis.com"; });
+  test::TMapSession Session(Furnish, {"MAP2"});
+  Session.Map(0).SetMarkerClustering(true);
+  const std::string Page = *Session.Application().RenderPage(Session.Application().PageId());
+  auto Count = [&Page](const std::string& Text) {
+    size_t N = 0;
+    for (size_t At = Page.find(Text); At != std::string::npos; At = Page.find(Text, At + 1))
+      ++N;
+    return N;
+  };
+  EXPECT_EQ(Count("https://maps.googleapis.com/maps/api/js?"), 1u);
+  EXPECT_THAT(ContainerOf(Page, "MAP1"), HasSubstr("https://maps.googleapis.com/maps/api/js?"));
+  EXPECT_EQ(Count("/maps/clustering.js\"></script>"), 2u);
+  EXPECT_THAT(ContainerOf(Page, "MAP2"),
+              HasSubstr("OrvistaMarkerClustering(\"MAP2\", 60, 15, \"MAP2_\");"));
 }
 
 // Each map's commands reach its own script, in the order they were queued, whichever
