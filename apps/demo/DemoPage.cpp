@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "DemoControls.h"
+#include "DemoData.h"
 #include "DemoPoints.h"
 #include "EventTap.h"
 #include "orvista/IWOrvista.h"
@@ -254,6 +255,7 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication* Sessi
         Log->Add(Describe(Event, Fields));
       });
   AddDemoPoints(*Map, [Log](const std::string& Line) { Log->Add(Line); });
+  AddDemoData(*Map, [Log](const std::string& Line) { Log->Add(Line); });
   auto LogClick = Map->OnAsyncMapClick;
   Map->OnAsyncMapClick = [State, LogClick](TObject* Sender, TStrings* Params, double Lat,
                                            double Lon, int32_t X, int32_t Y, TMouseButton B) {
