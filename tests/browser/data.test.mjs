@@ -5,7 +5,9 @@
 // a heatmap layer's grid is drawn as coloured heat on its canvas.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './support/chromium.mjs';
+import path from 'node:path';
+import { launchBrowser, openPage } from './support/chromium.mjs';
+import { buildDir, startHost } from './support/host.mjs';
 import { withMapPage, callbacksSettled } from './support/maphost.mjs';
 
 let browser;
@@ -116,4 +118,30 @@ test('the heatmap layer draws the grid of its points as coloured heat', async ()
     assert.ok(a > 150 && r > 200 && b < 100, `hot at the cloud's centre: ${[r, g, b, a]}`);
     assert.equal((await pixelAt(page, 'canvas.orvista-heatmap-layer', 20, 20))[3], 0, 'cold far from it');
   });
+});
+
+test('the demo with --countries and --heatmap: a click on a country logs its properties', async () => {
+  const host = await startHost(path.join(buildDir(), 'apps/demo/orvista-demo'),
+    ['--port', '0', '--countries', '--heatmap', '100000']);
+  try {
+    await host.waitForLine((line) => line.includes('countries ready'), 60000);
+    await host.waitForLine((line) => line.includes('heatmap of 100000 points ready'), 60000);
+    const page = await openPage(browser, host.url.match(/http:\/\/\S+/)[0]);
+    try {
+      const state = await firstAnswer(page);
+      assert.equal(state.layers[0].features.length, 180, 'the world\'s 180 countries');
+      await page.waitForFunction(() => OVDataLayers.state('MAP1').heatmaps[0].spots > 0);
+      const inner = state.layers[0].features.find((f) => f.x > 300 && f.x < 500 && f.y > 250 && f.y < 350);
+      const at = await clientPoint(page, inner.x, inner.y);
+      await page.mouse.click(at.x, at.y);
+      await page.waitForFunction(() => document.body.innerText.includes('OnAsyncFeatureClick'));
+      const log = await page.evaluate(() => document.body.innerText);
+      assert.match(log, new RegExp(`FeatureId=${inner.key}\\s+Properties=\\{"name":"Country ${inner.key}","population":\\d+`));
+      assert.deepEqual(page.scriptErrors, []);
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await host.stop();
+  }
 });
