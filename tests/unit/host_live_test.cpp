@@ -3,6 +3,9 @@
 // the page's one sequence with the callbacks' answers; a reconnect is brought up
 // to date; a coalesced post replaces one that has not run; a post to an ended
 // session is refused.
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -100,6 +103,10 @@ struct TLiveClient {
       Request.set(beast::http::field::cookie, Browser.Cookie);
       if (!Origin.empty()) Request.set(beast::http::field::origin, Origin);
     }));
+    // A read that would wait for ever fails the test instead.
+    timeval Limit{10, 0};
+    ::setsockopt(Socket.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &Limit,
+                 sizeof Limit);
     beast::error_code Error;
     Socket.handshake(Host,
                      "/live?page=" + PageId + "&token=" + Token + "&since=" + std::to_string(Since),

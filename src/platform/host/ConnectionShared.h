@@ -43,6 +43,9 @@ public:
   virtual ~TConnectionEnd() = default;
   // Closes the connection on its own loop, unless a request of it is being handled.
   virtual void CloseWhenIdle() = 0;
+  // Once the loops have stopped: closes what a graceful close left open (a live
+  // connection waiting for the page's reply to its close).
+  virtual void CloseNow() {}
 };
 
 // What the connections of one server share with it.
@@ -66,6 +69,12 @@ struct TConnectionShared {
     std::lock_guard Lock(ConnectionsMutex);
     for (TConnectionEnd* Connection : Connections)
       Connection->CloseWhenIdle();
+  }
+  // Only while no loop runs.
+  void CloseRemainingConnections() {
+    std::lock_guard Lock(ConnectionsMutex);
+    for (TConnectionEnd* Connection : Connections)
+      Connection->CloseNow();
   }
 };
 

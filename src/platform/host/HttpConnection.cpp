@@ -265,7 +265,6 @@ template <class TStream> void TBasicHttpConnection<TStream>::TakeRead() {
                  [](void* Taker, std::shared_ptr<TLivePage> Page, uint64_t Since) {
                    static_cast<TBasicHttpConnection*>(Taker)->Upgrade(std::move(Page), Since);
                  }));
-
 }
 
 template <class TStream> void TBasicHttpConnection<TStream>::Answer(THttpResponse&& AResponse) {

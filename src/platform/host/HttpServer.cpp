@@ -400,6 +400,7 @@ void THttpServer::Stop() {
   for (std::thread& Thread : I.Threads)
     Thread.join();
   I.Threads.clear();
+  I.Shared.CloseRemainingConnections(); // nothing waits on a page's reply any more
   I.Pool.WaitIdle(std::chrono::milliseconds(I.Settings->ShutdownGraceMs));
   I.Sessions.Clear();
   I.Pool.WaitIdle(2s);

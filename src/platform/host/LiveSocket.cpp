@@ -43,6 +43,11 @@ template <class TStream> void TLiveSocket<TStream>::CloseWhenIdle() {
   });
 }
 
+template <class TStream> void TLiveSocket<TStream>::CloseNow() {
+  error_code Ignored;
+  boost::beast::get_lowest_layer(FSocket).close(Ignored);
+}
+
 template <class TStream> void TLiveSocket<TStream>::Start() {
   FSocket.async_accept(FRequest, [Self = this->shared_from_this()](error_code Error) {
     Self->FRequest = {};

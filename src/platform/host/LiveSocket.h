@@ -28,6 +28,7 @@ public:
   // A stopping server: the page is told the host is going away, and reconnects
   // (to another host, behind a proxy).
   void CloseWhenIdle() override;
+  void CloseNow() override;
   // Answers the upgrade and starts sending.
   void Start();
   void FramesAdded() override;

@@ -63,24 +63,23 @@ std::string WritePage(TIWForm& AForm, TIWApplication* AApplication, const std::s
   // The nonce goes into the host's own script elements as their first attribute.
   std::string Nonce;
   if (!AScriptNonce.empty()) Nonce.append(" nonce=\"").append(AScriptNonce).append("\"");
-  Page += "</title>\n<script";
-  Page += Nonce;
+  Page += "</title>\n";
   // Every URL of the page lives under the application's base path ("" at the root);
   // host.js finds the callback's URL from its own.
   std::string_view Base = BasePathOf(*Settings());
-  Page += " src=\"";
-  Page += Base;
-  Page += "/host.js\"></script>\n";
-  if (!ALivePageId.empty()) {
-    // A live page: its connection to the host, which pushes come through.
-    Page += "<script";
-    Page += Nonce;
-    Page += " src=\"";
-    Page += Base;
-    Page += "/live.js\" data-page=\"";
-    AppendEscapedAttribute(Page, ALivePageId);
+  // One of the host's script elements, AFile under the base path; AData is the
+  // value of its data-page attribute, when it has one.
+  auto AppendHostScript = [&](std::string_view AFile, std::string_view AData) {
+    Page.append("<script").append(Nonce).append(" src=\"").append(Base).append(AFile);
+    if (!AData.empty()) {
+      Page += "\" data-page=\"";
+      AppendEscapedAttribute(Page, AData);
+    }
     Page += "\"></script>\n";
-  }
+  };
+  AppendHostScript("/host.js", {});
+  // A live page: its connection to the host, which pushes come through.
+  if (!ALivePageId.empty()) AppendHostScript("/live.js", ALivePageId);
   // The form is the page's main content: a landmark that assistive technology can
   // jump to.
   Page += "</head>\n<body>\n<main>\n<form method=\"post\" action=\"";
