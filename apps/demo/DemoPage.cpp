@@ -14,6 +14,7 @@
 #include "orvista/IWOrvista.h"
 #include "orvista/IWOrvistaControls.h"
 #include "orvista/IWOrvistaDirections.h"
+#include "orvista/IWOrvistaDrawing.h"
 #include "orvista/IWOrvistaGeocoding.h"
 #include "orvista/IWOrvistaMarkers.h"
 #include "orvista/IWOrvistaPolygons.h"
@@ -393,6 +394,55 @@ std::unique_ptr<platform::TIWForm> BuildDemoPage(platform::TIWApplication* Sessi
     Fleet->Stop();
     State->Log->Add("Live: stopped");
   });
+
+  // Drawing and editing: what the user draws or reshapes arrives with its geometry.
+  const int Drawing = Services + 38;
+  X = 10;
+  Map->Drawing()->SetEnabled(true);
+  Map->Drawing()->SetEditableResult(true);
+  AddButton(F, "BTNDRAWZONE", "Draw zone", Next(100), Drawing, 100, [State] {
+    State->Map->Drawing()->SetMode(dmPolygon);
+    State->Log->Add("Draw zone: click the corners, click the first one (or Enter) to close it, "
+                    "Escape to cancel; with the map focused, arrows and Space draw too");
+  });
+  AddButton(F, "BTNEDITROUTE", "Edit route", Next(100), Drawing, 100, [State] {
+    if (State->Map->Polylines()->Count() == 0) return;
+    TPolyline* Route = State->Map->Polylines()->GetItem(0)->Polyline();
+    Route->SetEditable(!Route->Editable());
+    State->Map->UpdateMapPolyline(Route);
+    State->Log->Add(Route->Editable() ? "Edit route: drag the route's points"
+                                      : "Edit route: the route is fixed again");
+  });
+  Map->OnAsyncOverlayComplete = [Log](TObject*, TStrings*, const TDrawnShape& Shape, bool&) {
+    std::string Text = std::string("Drawn ") + DrawingModeName(Shape.Kind) + " (ItemIndex " +
+                       std::to_string(Shape.ItemIndex) + "):";
+    char Point[48];
+    for (const TPolylinePoint& P : Shape.Points) {
+      std::snprintf(Point, sizeof Point, " %.5f,%.5f", P.Latitude, P.Longitude);
+      Text += Point;
+    }
+    if (Shape.Kind == dmCircle) {
+      std::snprintf(Point, sizeof Point, " centre %.5f,%.5f r %.0f m", Shape.Center.Latitude,
+                    Shape.Center.Longitude, Shape.Radius);
+      Text += Point;
+    }
+    Log->Add(Text);
+  };
+  Map->OnAsyncPolylineEdit = [Log](TObject*, TStrings*, int32_t ItemIndex, TPolyline* Line) {
+    std::string Text = "Route " + std::to_string(ItemIndex) + " edited:";
+    char Point[48];
+    for (int I = 0; I < Line->Path()->Count(); ++I) {
+      std::snprintf(Point, sizeof Point, " %.5f,%.5f", Line->Path()->Point(I).Latitude,
+                    Line->Path()->Point(I).Longitude);
+      Text += Point;
+    }
+    Log->Add(Text);
+  };
+  Map->OnAsyncPolygonEdit = [Log](TObject*, TStrings*, int32_t ItemIndex, TMapPolygon* Shape) {
+    Log->Add("Shape " + std::to_string(ItemIndex) +
+             " edited: " + std::to_string(Shape->Path()->Count()) + " points, radius " +
+             std::to_string(Shape->Radius()) + " m");
+  };
   return Form;
 }
 

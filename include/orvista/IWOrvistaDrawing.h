@@ -82,13 +82,21 @@ public:
   /// Sets whether drawn shapes join the model as editable; only stores.
   void SetEditableResult(bool Value) { FEditableResult = Value; }
 
-  /// Whether the page draws at all: a mode or the toolbar.
-  bool InUse() const { return FMode != dmNone || FToolbar; }
+  /// Whether the page is made ready to edit and draw even when it is rendered with no
+  /// mode, no toolbar and no editable overlay, so that a later callback can start
+  /// either (off by default).
+  bool Enabled() const { return FEnabled; }
+  /// Sets whether the page is ready to edit and draw; takes effect at the next full render.
+  void SetEnabled(bool Value) { FEnabled = Value; }
+
+  /// Whether the page draws at all: enabled, a mode or the toolbar.
+  bool InUse() const { return FEnabled || FMode != dmNone || FToolbar; }
 
 private:
   TOrvista* FOrvista;
   TDrawingMode FMode = dmNone;
   bool FToolbar = false;
+  bool FEnabled = false;
   TColor FStrokeColor = 0xCC3300; // #0033CC
   TColor FFillColor = 0xFF6633;   // #3366FF
   int32_t FStrokeWidth = 3;
