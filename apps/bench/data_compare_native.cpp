@@ -78,9 +78,9 @@ int Time(const char* Path, int Rounds) {
     Build = std::min(Build, Best(1, [&] { Fresh.Build(); }));
     Set = std::make_shared<const orvista::TMapFeatureSet>(std::move(Fresh));
   }
-  std::printf(
-      "{\"features\":%zu,\"vertices\":%zu,\"loadSeconds\":%.6f,\"buildSeconds\":%.6f,\"queries\":[",
-      Set->Count(), Set->VertexCount(), Load, Build);
+  std::printf("{\"features\":%zu,\"vertices\":%zu,\"memory\":%zu,\"loadSeconds\":%.6f,"
+              "\"buildSeconds\":%.6f,\"queries\":[",
+              Set->Count(), Set->VertexCount(), Set->Memory().Total(), Load, Build);
   for (size_t Q = 0; Q < std::size(kViews); ++Q) {
     const auto& V = kViews[Q];
     std::string Script;

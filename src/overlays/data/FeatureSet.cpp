@@ -87,8 +87,11 @@ uint32_t TMapFeatureSet::Add(const TMapFeature& Feature) {
     }
     I.Vertices.insert(I.Vertices.end(), Packed[P].begin(), Packed[P].end());
   }
-  Record.South = static_cast<float>(South * 1e-6), Record.North = static_cast<float>(North * 1e-6);
-  Record.West = static_cast<float>(West * 1e-6), Record.East = static_cast<float>(East * 1e-6);
+  // Rounded outwards, so that the box always holds the feature.
+  auto Down = [](int32_t V) { return std::nextafter(static_cast<float>(V * 1e-6), -1000.0f); };
+  auto Up = [](int32_t V) { return std::nextafter(static_cast<float>(V * 1e-6), 1000.0f); };
+  Record.South = Down(South), Record.North = Up(North);
+  Record.West = Down(West), Record.East = Up(East);
   I.Ids.append(Feature.Id);
   Record.IdEnd = static_cast<uint32_t>(I.Ids.size());
   I.PropertiesText.append(Feature.Properties);
