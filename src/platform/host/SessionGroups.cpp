@@ -1,6 +1,6 @@
 #include "platform/host/SessionGroups.h"
 
-#include "platform/host/SessionStore.h"
+#include "platform/host/Session.h"
 
 namespace orvista::platform::host {
 
