@@ -97,8 +97,6 @@ public:
   // with nothing taken when there are none. AResync is set once frames the
   // connection had not sent were dropped at the byte cap.
   bool TakeFrames(const TLiveSink* ASink, std::deque<std::string>& AOut, bool& AResync);
-  const std::string& PageId() const { return FPageId; }
-  TIWApplication& Application() const { return FApplication; }
 
 private:
   void RunPosted(const std::string& AKey);

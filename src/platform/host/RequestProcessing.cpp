@@ -144,7 +144,8 @@ TIWRequestResult TIWApplication::ProcessCallBack(TStringList& AParams) {
 // answer document: what the handler changed goes to the browser even when it then
 // failed (the controls' tags and the scripts queued so far, in order). APrepare
 // points Setting at the control whose SetValue runs, and AWhat names what the
-// handler runs for (a callback's name), so that a failure names both.
+// handler runs for (a callback's name; empty for a live post), so that a failure
+// names both.
 template <class TPrepare, class THandler>
 TIWRequestResult TIWApplication::RunAndAnswer(TIWForm& AForm, TPrepare&& APrepare,
                                               THandler&& AHandler, std::string_view AWhat) {
@@ -160,8 +161,9 @@ TIWRequestResult TIWApplication::RunAndAnswer(TIWForm& AForm, TPrepare&& APrepar
   } catch (...) {
     Outcome = TIWRequestOutcome::HandlerFailed;
     Error = DescribeCurrentException();
-    Where =
-        Setting != nullptr ? FailedIn(Setting->HTMLName(), "SetValue") : FailedInCallBack(AWhat);
+    Where = Setting != nullptr ? FailedIn(Setting->HTMLName(), "SetValue")
+            : AWhat.empty()    ? std::string("a live post")
+                               : FailedInCallBack(AWhat);
   }
   std::vector<std::unique_ptr<TIWXMLTag>> Tags;
   TIWControl* Rendering = nullptr;
@@ -209,9 +211,9 @@ void TIWApplication::RunPush(const std::string& APageId, const std::function<voi
   host::TSessionPages::TScope Scope(*FPages, Page);
   std::shared_ptr<host::TLivePage> Live = Page->Live; // the job may drop its page
   TIWRequestResult Result = RunAndAnswer(
-      *Page->Form, [](TIWControl*&) {}, [&] { AJob(); }, "a live post");
+      *Page->Form, [](TIWControl*&) {}, [&] { AJob(); }, {});
   if (Result.Outcome == TIWRequestOutcome::HandlerFailed)
-    std::fprintf(stderr, "orvista host: a live post failed (%s): %s\n", Result.Where.c_str(),
+    std::fprintf(stderr, "orvista host: %s failed: %s\n", Result.Where.c_str(),
                  LogText(Result.Error).c_str());
   Live->AddFrame(Live->NextSequence(), std::move(Result.Body));
 }
